@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (optimised) and runs them against a fresh resort database on the
+# Firebird server at 127.0.0.1:3050, which it starts when none runs.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+kiosk_install_packages
+build="${KIOSK_BENCH_BUILD_DIR:-$KIOSK_ROOT/build-bench}"
+kiosk_build "$build" -DCMAKE_BUILD_TYPE=Release -DKIOSK_TESTS=OFF -DKIOSK_BENCH=ON
+export KIOSK_FB_SERVER_DIR="${KIOSK_FB_SERVER_DIR:-/var/tmp/kiosk-fb}"
+kiosk_start_firebird_server
+trap kiosk_stop_firebird_server EXIT
+db="$KIOSK_FB_SERVER_DIR/bench.fdb"
+bash "$KIOSK_ROOT/db/build.sh" "$db"
+chmod 666 "$db"
+"$build/bench/fetch_bench" "127.0.0.1/3050:$db" "127.0.0.1/3050:$db"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds with the sanitizers and runs the whole suite.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+kiosk_install_packages
+build="${KIOSK_TEST_BUILD_DIR:-$KIOSK_ROOT/build-test}"
+kiosk_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKIOSK_SANITIZE=ON
+
+export KIOSK_FB_SERVER_DIR="${KIOSK_FB_SERVER_DIR:-/var/tmp/kiosk-fb}"
+if kiosk_start_firebird_server; then
+  export KIOSK_FB_SERVER=1
+else
+  echo "Tests over the Firebird server will be skipped" >&2
+fi
+trap kiosk_stop_firebird_server EXIT
+
+# The client library keeps its own caches until exit; leaks there are not ours.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600

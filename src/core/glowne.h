@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class SettingsStore;
+}
+
+// The program's version as shown on the screens and sent to the update service.
+inline const QString wersja_programu = QStringLiteral("2.0.6");
+
+// Key under which the station keeps its settings, relative to "Software\LUMERA\".
+inline const QString klucz_lumera = QStringLiteral("Software\\LUMERA\\");
+inline const QString klucz_stacji = QStringLiteral("Software\\LUMERA\\lumera.kiosk");
+
+// One-time move of the older folder layout under the application-data folder:
+// "lumera_pl/ValmorentaKiosk" to "lumera_pl/lumera.kiosk", its "Konfig" to "reklama".
+// Returns the failure text, empty when nothing failed.
+QString migruj_folder_konfiguracji(const QString& dane_aplikacji);
+// One-time move of the older "Software\LUMERA\Valmorenta" key layout.
+// Returns the failure text, empty when nothing failed.
+QString migruj_rejestr(platform::SettingsStore& magazyn);
+
+// The main form: the screen shown whenever no other screen is open.
+class TValmorentaKiosk_lumera : public QWidget {
+    Q_OBJECT
+public:
+    explicit TValmorentaKiosk_lumera(QWidget* parent = nullptr);
+    ~TValmorentaKiosk_lumera() override;
+
+    QString sc; // the program's folder with a trailing separator
+    QChar tryb;
+    QChar brama;
+    int kuracjusz_timeout = 0;
+    int pracownik_timeout = 0;
+    int rcp_zegar = 0;
+    int rcp_minut = 0;
+    int czas_przed = 0;
+    int czas_po = 0;
+    bool mpz = false;
+    bool klw = false;
+    bool sprawdzaj_czas = false;
+    bool przyciski_statusu = false;
+    QString drukarka_potwierdzen;
+    // The serial card reader; an empty port means cards come only from the wedge reader.
+    QString port_czytnika;
+    int predkosc_czytnika = 9600;
+
+    // Gate operator: -1 = nobody logged in; an invalid time = no log-in.
+    int wejscia_id_pracownika = -1;
+    QString wejscia_nazwisko_pracownika;
+    QDateTime wejscia_logowanie_pracownika;
+
+    QPushButton* Zamknij;
+    QPushButton* Ukryj;
+    QPushButton* Klaw;
+    QLabel* wersja;
+    QLineEdit* Edit1;
+
+    // Source of the adapter address for the station identifier (tests replace it).
+    std::function<QString()> adres_karty;
+    // Joins the picture configuration once it is loadable ("folder", "nazwaKonfig" of konfig.cfg).
+    std::function<void(const QString& folder, const QString& nazwaKonfig)> wczytaj_konfig_obrazow;
+    // Joins the serial reader: called with the port and speed when a port is set.
+    std::function<void(const QString& port, int predkosc)> otworz_czytnik;
+
+    // Prepares the station; a failing step is logged and the rest still run.
+    void FormCreate(platform::SettingsStore& magazyn);
+    void FormCreate();
+
+    void wczytaj_ustawienia(platform::SettingsStore& magazyn);
+    void wczytaj_czytnik(platform::SettingsStore& magazyn);
+    void ustaw_id_stacji(platform::SettingsStore& magazyn);
+    void wczytaj_drukarke(platform::SettingsStore& magazyn);
+
+    void PolaczZBaza();
+
+    void Image2Click(); // hide
+    void Image3Click(); // close, optionally powering off
+
+    QString folder_konfiguracji() const { return scKonfig; }
+    QString folderKonfig() const { return m_folderKonfig; }
+    QString nazwaKonfig() const { return m_nazwaKonfig; }
+
+    bool restart_aktualizacji() const { return update_restart; }
+    void ustaw_restart_aktualizacji(bool wartosc) { update_restart = wartosc; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void przygotuj_folder_konfiguracji();
+    bool wylacz_komputer() const;
+
+    QString scKonfig;
+    QString m_folderKonfig;
+    QString m_nazwaKonfig;
+    bool update_restart = false;
+    platform::SettingsStore* m_magazyn = nullptr;
+};
+
+extern TValmorentaKiosk_lumera* ValmorentaKiosk_lumera;

@@ -1,0 +1,220 @@
+#include "fb/rowformat.h"
+
+#include "fb/api.h"
+#include "fb/decimal.h"
+#include "fb/win1250.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace fb::detail {
+namespace {
+constexpr unsigned kCharsetOctets = 1;
+constexpr qint64 kJulianOffset = 2400001; // ISC_DATE counts days from 17 Nov 1858
+
+template <typename T> T rd(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+QDate toDate(ISC_DATE d)
+{
+    return QDate::fromJulianDay(qint64(d) + kJulianOffset);
+}
+
+QTime toTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+} // namespace
+
+bool isTextBlob(const Column& c)
+{
+    return c.type == SQL_BLOB && c.subType == 1;
+}
+
+RowFormat::~RowFormat()
+{
+    if (metadata)
+        metadata->release();
+}
+
+void RowFormat::load(IMessageMetadata* meta)
+{
+    Status st;
+    if (metadata)
+        metadata->release();
+    metadata = meta;
+    metadata->addRef();
+    columns.clear();
+    blobCount = 0;
+    const unsigned n = meta->getCount(st.get());
+    st.check();
+    columns.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        Column c;
+        c.name = QString::fromUtf8(meta->getAlias(st.get(), i));
+        c.field = QString::fromUtf8(meta->getField(st.get(), i));
+        c.relation = QString::fromUtf8(meta->getRelation(st.get(), i));
+        c.type = meta->getType(st.get(), i) & ~1u;
+        c.subType = meta->getSubType(st.get(), i);
+        c.scale = meta->getScale(st.get(), i);
+        c.length = meta->getLength(st.get(), i);
+        c.charset = meta->getCharSet(st.get(), i);
+        c.offset = meta->getOffset(st.get(), i);
+        c.nullOffset = meta->getNullOffset(st.get(), i);
+        c.nullable = meta->isNullable(st.get(), i);
+        st.check();
+        if (c.name.isEmpty())
+            c.name = c.field;
+        if (c.type == SQL_BLOB)
+            c.blobSlot = blobCount++;
+        columns.push_back(std::move(c));
+    }
+    messageLength = meta->getMessageLength(st.get());
+    st.check();
+}
+
+int RowFormat::indexOf(const QString& name) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool RowFormat::isNull(const char* row, int col) const
+{
+    return rd<short>(row + columns[col].nullOffset) != 0;
+}
+
+QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) const
+{
+    const Column& c = columns[col];
+    if (isNull(row, col))
+        return QVariant();
+    const char* p = row + c.offset;
+    switch (c.type) {
+    case SQL_TEXT:
+        if (c.charset == kCharsetOctets)
+            return QByteArray(p, c.length);
+        return fromWin1250(p, c.length);
+    case SQL_VARYING: {
+        const unsigned short len = rd<unsigned short>(p);
+        if (c.charset == kCharsetOctets)
+            return QByteArray(p + 2, len);
+        return fromWin1250(p + 2, len);
+    }
+    case SQL_SHORT:
+        if (c.scale < 0)
+            return QVariant::fromValue(Decimal{rd<short>(p), -c.scale});
+        return int(rd<short>(p));
+    case SQL_LONG:
+        if (c.scale < 0)
+            return QVariant::fromValue(Decimal{rd<qint32>(p), -c.scale});
+        return int(rd<qint32>(p));
+    case SQL_INT64:
+        if (c.scale < 0)
+            return QVariant::fromValue(Decimal{rd<qint64>(p), -c.scale});
+        return qlonglong(rd<qint64>(p));
+    case SQL_FLOAT:
+        return double(rd<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return rd<double>(p);
+    case SQL_TYPE_DATE:
+        return toDate(rd<ISC_DATE>(p));
+    case SQL_TYPE_TIME:
+        return toTime(rd<ISC_TIME>(p));
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP ts = rd<ISC_TIMESTAMP>(p);
+        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return rd<unsigned char>(p) != 0;
+    case SQL_BLOB:
+        return blobs ? blobs[c.blobSlot] : QByteArray();
+    default:
+        return QVariant();
+    }
+}
+
+QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
+{
+    const Column& c = columns[col];
+    if (isNull(row, col))
+        return QString();
+    if (c.type == SQL_BLOB)
+        return blobs ? fromWin1250(blobs[c.blobSlot]) : QString();
+    const QVariant v = value(row, col, blobs);
+    if (v.typeId() == QMetaType::QByteArray)
+        return fromWin1250(v.toByteArray());
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+QByteArray RowFormat::bytes(const char* row, int col, const QByteArray* blobs) const
+{
+    const Column& c = columns[col];
+    if (isNull(row, col))
+        return QByteArray();
+    if (c.type == SQL_BLOB)
+        return blobs ? blobs[c.blobSlot] : QByteArray();
+    const char* p = row + c.offset;
+    if (c.type == SQL_TEXT)
+        return QByteArray(p, c.length);
+    if (c.type == SQL_VARYING)
+        return QByteArray(p + 2, rd<unsigned short>(p));
+    return toWin1250(text(row, col, blobs));
+}
+
+void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, QByteArray* blobs) const
+{
+    if (blobCount == 0)
+        return;
+    for (const Column& c : columns) {
+        if (c.type != SQL_BLOB)
+            continue;
+        QByteArray& out = blobs[c.blobSlot];
+        out.clear();
+        if (isNull(row, int(&c - columns.data())))
+            continue;
+        ISC_QUAD id = rd<ISC_QUAD>(row + c.offset);
+        Status st;
+        IBlob* blob = att->openBlob(st.get(), tra, &id, 0, nullptr);
+        st.check();
+        char buf[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(st.get(), sizeof buf, buf, &got);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+                out.append(buf, got);
+                continue;
+            }
+            break;
+        }
+        if (st.failed()) {
+            Error e = Error::fromStatus(st.get());
+            blob->release();
+            throw e;
+        }
+        blob->close(st.get());
+        if (st.failed())
+            blob->release();
+    }
+}
+
+} // namespace fb::detail

@@ -1,0 +1,56 @@
+#pragma once
+
+// Internal: the layout of a fetched row and the conversion of its fields to values.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace Firebird {
+class IMessageMetadata;
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace fb::detail {
+
+struct Column {
+    QString name;     // alias as the statement names it
+    QString field;    // column of the underlying table
+    QString relation; // the table
+    unsigned type = 0;
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    bool nullable = true;
+    int blobSlot = -1; // index among the row's blob columns
+};
+
+struct RowFormat {
+    std::vector<Column> columns;
+    unsigned messageLength = 0;
+    int blobCount = 0;
+    Firebird::IMessageMetadata* metadata = nullptr; // owned (add-ref'd)
+
+    RowFormat() = default;
+    RowFormat(const RowFormat&) = delete;
+    RowFormat& operator=(const RowFormat&) = delete;
+    ~RowFormat();
+    void load(Firebird::IMessageMetadata* meta); // throws fb::Error
+    int indexOf(const QString& name) const;      // case-insensitive, -1 when absent
+
+    bool isNull(const char* row, int col) const;
+    QVariant value(const char* row, int col, const QByteArray* blobs) const;
+    QString text(const char* row, int col, const QByteArray* blobs) const;
+    QByteArray bytes(const char* row, int col, const QByteArray* blobs) const;
+    // Reads the blob columns of a just-fetched row into blobs[0..blobCount).
+    void readBlobs(Firebird::IAttachment* att, Firebird::ITransaction* tra, const char* row,
+                   QByteArray* blobs) const;
+};
+
+bool isTextBlob(const Column& c);
+
+} // namespace fb::detail

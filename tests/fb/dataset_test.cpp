@@ -1,0 +1,156 @@
+#include "fb/database.h"
+#include "fb/dataset.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "support/fixtures.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Five rows 1..5 with names and one NULL.
+const char* kRows =
+    "select ID, NAZWA from (select 1 as ID, 'Ala' as NAZWA from RDB$DATABASE union all "
+    "select 2, 'Bartek' from RDB$DATABASE union all select 3, 'Barbara' from RDB$DATABASE union all "
+    "select 4, cast(null as varchar(10)) from RDB$DATABASE union all select 5, 'Zenon' from RDB$DATABASE) order by ID";
+
+class DatasetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = testy::polacz(kopia.sciezka());
+        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"read", "read_committed", "rec_version", "nowait"},
+                                               fb::EndAction::Commit);
+        ds = std::make_unique<fb::Dataset>(tr.get());
+        ds->setSql(kRows);
+    }
+    testy::KopiaBazy kopia;
+    std::unique_ptr<fb::Connection> conn;
+    std::unique_ptr<fb::Transaction> tr;
+    std::unique_ptr<fb::Dataset> ds;
+};
+
+TEST_F(DatasetTest, CursorMovesAndReportsEnds)
+{
+    ds->open(); // starts the transaction itself
+    EXPECT_TRUE(tr->isActive());
+    ASSERT_EQ(ds->recordCount(), 5);
+    EXPECT_EQ(ds->recNo(), 0);
+    EXPECT_TRUE(ds->bof());
+    int seen = 0;
+    while (!ds->eof()) {
+        ++seen;
+        EXPECT_EQ(ds->field("ID").asInteger(), seen);
+        ds->next();
+    }
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(ds->recNo(), 4); // stays on the last record
+    ds->prior();
+    EXPECT_EQ(ds->field("ID").asInteger(), 4);
+    EXPECT_TRUE(ds->field("NAZWA").isNull());
+    ds->moveBy(-10);
+    EXPECT_TRUE(ds->bof());
+    EXPECT_EQ(ds->recNo(), 0);
+}
+
+TEST_F(DatasetTest, ReadingAnyRecordDoesNotMoveTheCursorOrSignal)
+{
+    ds->open();
+    ds->setRecNo(2);
+    QSignalSpy scrolled(ds.get(), &fb::Dataset::afterScroll);
+    for (int r = 0; r < ds->recordCount(); ++r)
+        (void)ds->value(r, "NAZWA");
+    EXPECT_EQ(ds->value(4, "NAZWA").toString(), "Zenon");
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(scrolled.count(), 0);
+    ds->setRecNo(3);
+    EXPECT_EQ(scrolled.count(), 1); // delivered before setRecNo returns
+}
+
+TEST_F(DatasetTest, CalculatedFieldReadsItsOwnRecord)
+{
+    ds->addCalculatedField("OPIS", [](const fb::Dataset& d, int r) {
+        return QStringLiteral("<b>%1</b>").arg(d.fieldAt(r, "NAZWA").asString());
+    });
+    ds->open();
+    EXPECT_EQ(ds->value(1, "OPIS").toString(), "<b>Bartek</b>");
+    EXPECT_EQ(ds->field("OPIS").asString(), "<b>Ala</b>");
+    EXPECT_TRUE(ds->isCalculated(ds->fieldIndex("OPIS")));
+    ds->close();
+    ds->open(); // calculated fields survive a reopen
+    EXPECT_EQ(ds->value(4, "OPIS").toString(), "<b>Zenon</b>");
+}
+
+TEST_F(DatasetTest, LocateAndBookmarks)
+{
+    ds->open();
+    struct Case {
+        QVariant value;
+        int options;
+        int expectedId; // 0: not found
+    } cases[] = {
+        {"Barbara", fb::Dataset::NoOptions, 3},
+        {"barbara", fb::Dataset::NoOptions, 0},
+        {"barbara", fb::Dataset::CaseInsensitive, 3},
+        {"Barb", fb::Dataset::PartialKey, 3},
+        {"Bar", fb::Dataset::PartialKey, 2},
+        {"ba", fb::Dataset::PartialKey | fb::Dataset::CaseInsensitive, 2},
+        {QVariant(), fb::Dataset::NoOptions, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        ds->first();
+        const bool found = ds->locate("NAZWA", {c.value}, c.options);
+        EXPECT_EQ(found, c.expectedId != 0);
+        if (found)
+            EXPECT_EQ(ds->field("ID").asInteger(), c.expectedId);
+    }
+    EXPECT_TRUE(ds->locate("ID;NAZWA", {5, "Zenon"}));
+    const auto mark = ds->bookmark();
+    ds->first();
+    EXPECT_TRUE(ds->gotoBookmark(mark));
+    EXPECT_EQ(ds->field("ID").asInteger(), 5);
+    ds->refresh();
+    EXPECT_FALSE(ds->gotoBookmark(mark)); // a bookmark belongs to one opening
+    EXPECT_THROW(ds->locate("NOPE", {1}), fb::Error);
+}
+
+TEST_F(DatasetTest, EmptyResultHasNoCurrentRecord)
+{
+    ds->setSql("select ID from KURACJUSZE where ID = :ID");
+    ds->setParam("ID", -5);
+    ds->open();
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_TRUE(ds->eof());
+    EXPECT_EQ(ds->recNo(), -1);
+    EXPECT_TRUE(ds->field("ID").isNull());
+    ds->next();
+    EXPECT_TRUE(ds->eof());
+}
+
+TEST_F(DatasetTest, ClosesWhenItsTransactionEndsOrTheConnectionCloses)
+{
+    QSignalSpy closed(ds.get(), &fb::Dataset::afterClose);
+    ds->open();
+    tr->commit();
+    EXPECT_FALSE(ds->isOpen());
+    ds->open();
+    conn->close();
+    EXPECT_FALSE(ds->isOpen());
+    EXPECT_FALSE(tr->isActive());
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_EQ(ds->value(0, "ID"), QVariant()); // reading a closed dataset is harmless
+}
+
+TEST_F(DatasetTest, ParameterisedQueryOverDemoPatients)
+{
+    ds->setSql("select K.ID, K.NAZWISKO from KURACJUSZE K where K.ID = :ID or K.ID = :ID + 1 order by K.ID");
+    ds->setParam("id", 1);
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 2);
+    EXPECT_EQ(ds->value(0, "NAZWISKO").toString(), QStringLiteral("Kowalska"));
+    EXPECT_EQ(ds->value(1, "NAZWISKO").toString(), QStringLiteral("Wiśniewski"));
+}
+
+} // namespace
