@@ -64,6 +64,7 @@ void prepareTable(const QString& name)
     if (s.value(0).toInt() != kRows) {
         s.setSql("delete from BENCH_WIERSZE");
         s.execute();
+        s.setParamCheck(false);
         s.setSql(QString("execute block as declare i integer = 0; begin while (i < %1) do begin "
                          "insert into BENCH_WIERSZE values (:i, 'Kuracjusz ' || :i, :i * 1.25, "
                          "dateadd(:i second to timestamp '2026-01-01 00:00:00'), :i / 3.0, "

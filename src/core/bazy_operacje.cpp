@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QMutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,32 +105,40 @@ void TDM1::nadaj_opis_komputera(const QString& id_stacji, const QString& opis)
     }
 }
 
-QString TDM1::zwroc_opis_komputera(const QString& id_stacji)
+namespace {
+// One text column of the first row on a new read-only statement; no row gives nullopt.
+std::optional<QString> pierwszy_tekst(const QString& sql, const QString& nazwa, const QString& wartosc)
 {
-    fb::Connection* baza = biezaca_baza();
-    if (!baza || !baza->isOpen())
-        return QString();
     NowySql s = nowy_sql(4);
     if (!s)
         throw fb::Error(QStringLiteral("Nie można rozpocząć transakcji"));
-    s->setSql(sql_teksty::KomputeryOpisCzytaj);
-    s->setParam(QStringLiteral("MAC"), id_stacji);
+    s->setSql(sql);
+    s->setParam(nazwa, wartosc);
     s->execute();
-    return s->eof() ? id_stacji : s->text(0);
+    if (s->eof())
+        return std::nullopt;
+    return s->text(0);
+}
+
+bool polaczona()
+{
+    fb::Connection* baza = biezaca_baza();
+    return baza && baza->isOpen();
+}
+} // namespace
+
+QString TDM1::zwroc_opis_komputera(const QString& id_stacji)
+{
+    if (!polaczona())
+        return QString();
+    return pierwszy_tekst(sql_teksty::KomputeryOpisCzytaj, QStringLiteral("MAC"), id_stacji).value_or(id_stacji);
 }
 
 QString TDM1::pomocnicza_zwroc_pole_string(const QString& pole)
 {
-    fb::Connection* baza = biezaca_baza();
-    if (!baza || !baza->isOpen())
+    if (!polaczona())
         return QString();
-    NowySql s = nowy_sql(4);
-    if (!s)
-        throw fb::Error(QStringLiteral("Nie można rozpocząć transakcji"));
-    s->setSql(sql_teksty::PomocniczaPole);
-    s->setParam(QStringLiteral("POLE"), pole);
-    s->execute();
-    return s->eof() ? QString() : s->text(0).trimmed();
+    return pierwszy_tekst(sql_teksty::PomocniczaPole, QStringLiteral("POLE"), pole).value_or(QString()).trimmed();
 }
 
 QStringList parametry_transakcji(int rodzaj)

@@ -34,6 +34,10 @@ public:
     // The employee statement as lines; the last one is the lookup's condition.
     QStringList IBPracownikLinie;
 
+    // Card identification (implemented in karty.cpp).
+    int RozpoznajKod(const QString& kod, bool k, bool p, int gdzie, QString& blad);
+    QString ZnajdzRFID(const QString& rfid, const QString& priorytet);
+
     void nadaj_opis_komputera(const QString& id_stacji, const QString& opis);
     QString zwroc_opis_komputera(const QString& id_stacji);        // throws fb::Error
     QString pomocnicza_zwroc_pole_string(const QString& pole);     // throws fb::Error

@@ -161,33 +161,29 @@ void Transaction::start()
 
 void Transaction::commit()
 {
-    if (!m_handle)
-        throw Error(QStringLiteral("Transakcja nie jest aktywna"));
-    emit aboutToEnd();
-    detail::Status st;
-    m_handle->commit(st.get());
-    if (st.failed()) {
-        Error e = Error::fromStatus(st.get());
-        // A commit that failed because the connection is gone cannot be retried.
-        if (e.isConnectionLost())
-            release();
-        throw e;
-    }
-    m_handle = nullptr;
-    if (m_connection)
-        m_connection->detach(this);
+    finish(true);
 }
 
 void Transaction::rollback()
+{
+    finish(false);
+}
+
+void Transaction::finish(bool commit)
 {
     if (!m_handle)
         throw Error(QStringLiteral("Transakcja nie jest aktywna"));
     emit aboutToEnd();
     detail::Status st;
-    m_handle->rollback(st.get());
+    if (commit)
+        m_handle->commit(st.get());
+    else
+        m_handle->rollback(st.get());
     if (st.failed()) {
         Error e = Error::fromStatus(st.get());
-        release();
+        // A failed commit stays open for a rollback, unless the connection is gone.
+        if (!commit || e.isConnectionLost())
+            release();
         throw e;
     }
     m_handle = nullptr;

@@ -83,6 +83,7 @@ signals:
     void aboutToEnd();
 
 private:
+    void finish(bool commit);
     void release() noexcept;
 
     QPointer<Connection> m_connection;

@@ -121,7 +121,7 @@ void Statement::setSql(const QString& sql)
     d->reset();
     d->positions.clear();
     d->values.clear();
-    d->rewritten = rewriteNamedParams(sql, &d->positions);
+    d->rewritten = m_paramCheck ? rewriteNamedParams(sql, &d->positions) : sql;
     m_sql = sql;
     m_eof = true;
 }

@@ -32,6 +32,8 @@ public:
     void setTransaction(Transaction* t);
 
     void setSql(const QString& sql); // unprepares
+    // Off for PSQL blocks and DDL, whose ":name" are variables, not parameters.
+    void setParamCheck(bool on) { m_paramCheck = on; }
     QString sql() const { return m_sql; }
     void prepare();                  // throws fb::Error
     bool isPrepared() const;
@@ -79,6 +81,7 @@ private:
     Transaction* m_transaction;
     QString m_sql;
     bool m_eof = true;
+    bool m_paramCheck = true;
     quint64 m_rowsAffected = 0;
 };
 

@@ -257,3 +257,17 @@ TEST(Connection, KilledAttachmentLosesOnlyUncommittedWork)
 }
 
 } // namespace
+
+namespace {
+TEST_F(StatementTest, ParamCheckOffLeavesBlockVariablesAlone)
+{
+    fb::Statement s(tr.get());
+    s.setParamCheck(false);
+    s.setSql("execute block returns (N integer) as declare i integer = 0; begin "
+             "while (i < 3) do i = i + 1; N = :i * 10; suspend; end");
+    s.execute();
+    ASSERT_FALSE(s.eof());
+    EXPECT_EQ(s.value(0).toInt(), 30);
+    EXPECT_TRUE(s.paramNames().isEmpty());
+}
+} // namespace
