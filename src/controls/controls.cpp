@@ -1,0 +1,1 @@
+// Data-aware controls placed on the screens.

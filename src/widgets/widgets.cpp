@@ -1,0 +1,1 @@
+// Touch-screen building blocks shared by the screens.
