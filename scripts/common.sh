@@ -68,8 +68,9 @@ kiosk_start_firebird_server() {
 }
 
 kiosk_stop_firebird_server() {
-  if [ "${KIOSK_SERVER_STARTED:-0}" = 1 ] && [ -n "${KIOSK_SERVER_PID:-}" ]; then
-    kill "$KIOSK_SERVER_PID" 2>/dev/null || true
-    wait "$KIOSK_SERVER_PID" 2>/dev/null || true
+  if [ "${KIOSK_SERVER_STARTED:-0}" = 1 ]; then
+    # A test may have restarted it under another process id.
+    pkill -x firebird 2>/dev/null || true
+    wait "${KIOSK_SERVER_PID:-}" 2>/dev/null || true
   fi
 }

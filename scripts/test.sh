@@ -10,6 +10,8 @@ kiosk_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKIOSK_SANITIZE=ON
 export KIOSK_FB_SERVER_DIR="${KIOSK_FB_SERVER_DIR:-/var/tmp/kiosk-fb}"
 if kiosk_start_firebird_server; then
   export KIOSK_FB_SERVER=1
+  # Only a server this script started may be stopped and restarted by a test.
+  [ "$KIOSK_SERVER_STARTED" = 1 ] && export KIOSK_FB_SERVER_RESTARTABLE=1
 else
   echo "Tests over the Firebird server will be skipped" >&2
 fi
@@ -19,4 +21,7 @@ trap kiosk_stop_firebird_server EXIT
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+# Bounded fuzzing of the frame decoder and the card codes (a separate clang build).
+bash "$KIOSK_ROOT/scripts/fuzz.sh"
+
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600

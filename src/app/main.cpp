@@ -1,6 +1,8 @@
 #include "core/bazy_operacje.h"
+#include "core/czytnik_rfid.h"
 #include "core/glowne.h"
 #include "core/polaczenie.h"
+#include "patient/fabryka_samoobslugi.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -21,8 +23,11 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
+    FabrykaSamoobslugi ekrany;
+    ustaw_fabryke_ekranow(&ekrany);
     TValmorentaKiosk_lumera okno;
     ValmorentaKiosk_lumera = &okno;
+    okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
     okno.showFullScreen();
 
@@ -34,6 +39,7 @@ int main(int argc, char** argv)
     });
 
     const int wynik = app.exec();
+    ustaw_fabryke_ekranow(nullptr);
     zapomnij_serwer_aktualizacji();
     return wynik;
 }

@@ -1,12 +1,16 @@
 #include "core/bazy_operacje.h"
 
+#include "core/czytnik_rfid.h"
 #include "core/formatdaty.h"
 #include "core/sql_teksty.h"
 #include "core/zegary.h"
 #include "fb/error.h"
 #include "platform/folders.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMutex>
 #include <optional>
 #include <fcntl.h>
@@ -75,6 +79,16 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
                                    fb::EndAction::Commit, this);
     IBRFID = new fb::Dataset(IBTrRFID, this);
     IBRFID->setSql(sql_teksty::IBRFID);
+
+    SerialPortNG1 = new CzytnikRfid(this);
+    connect(SerialPortNG1, &CzytnikRfid::klaster, this, [this] { SerialPortNG1RxClusterEvent(SerialPortNG1); });
+    connect(SerialPortNG1, &CzytnikRfid::blad, this,
+            [this](quint32 miejsce, quint32 kod, const QByteArray& opis, quint8 szum) {
+                SerialPortNG1ProcessError(SerialPortNG1, miejsce, kod, opis, szum);
+            });
+    SerialPortTimer = new QTimer(this);
+    SerialPortTimer->setInterval(1000);
+    connect(SerialPortTimer, &QTimer::timeout, this, [this] { SerialPortTimerTimer(SerialPortTimer); });
     if (!DM1)
         DM1 = this;
 }
@@ -84,6 +98,42 @@ TDM1::~TDM1()
     IBBaza->close();
     if (DM1 == this)
         DM1 = nullptr;
+}
+
+void TDM1::SerialPortNG1RxClusterEvent(QObject*)
+{
+    // The frame is read even when nobody takes it, so it cannot surface later.
+    QString tekst = dekoduj_ramke(SerialPortNG1->nastepnyKlaster());
+    QLineEdit* edit = AktywnyEdit.data();
+    if (!edit || tekst.isEmpty() || !czyta_karty(edit))
+        return;
+    if (!tekst.startsWith(QLatin1Char('$'))) {
+        // A closed database leaves the raw number for the screen to map once connected.
+        tekst = IBBaza->isOpen() ? ZnajdzRFID(tekst, QString()) : QLatin1Char('*') + tekst;
+    }
+    edit->setText(tekst);
+    // Posted, so the screen's key handler runs from the event loop, not inside this event.
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+}
+
+void TDM1::SerialPortNG1ProcessError(QObject*, quint32, quint32 Code, const QByteArray&, quint8)
+{
+    if (Code == CzytnikRfid::BladZlaKomenda && !wylSerialPort) {
+        wylSerialPort = true;
+        SerialPortNG1->zamknij();
+        if (!SerialPortTimer->isActive())
+            SerialPortTimer->start();
+        wylSerialPort = false;
+    } else if (Code == CzytnikRfid::BladBrakPliku) {
+        if (!SerialPortTimer->isActive())
+            SerialPortTimer->start();
+    }
+}
+
+void TDM1::SerialPortTimerTimer(QObject*)
+{
+    SerialPortTimer->stop();
+    SerialPortNG1->otworz();
 }
 
 void TDM1::nadaj_opis_komputera(const QString& id_stacji, const QString& opis)

@@ -12,6 +12,9 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 
+class CzytnikRfid;
+class QTimer;
+
 // The data module: the connection, the current patient and employee, the card
 // lookup and the services every screen uses for its own SQL.
 class TDM1 : public QObject {
@@ -41,6 +44,19 @@ public:
     void nadaj_opis_komputera(const QString& id_stacji, const QString& opis);
     QString zwroc_opis_komputera(const QString& id_stacji);        // throws fb::Error
     QString pomocnicza_zwroc_pole_string(const QString& pole);     // throws fb::Error
+
+    // The serial card reader (czytnik_rfid.h) and the timer that re-opens it after an error.
+    CzytnikRfid* SerialPortNG1;
+    QTimer* SerialPortTimer;
+    // A frame: its text, as a card code, into AktywnyEdit, then a posted Enter.
+    void SerialPortNG1RxClusterEvent(QObject* Sender);
+    // Code 22 closes the port and arms the timer; code 2 arms it; others are ignored.
+    void SerialPortNG1ProcessError(QObject* Sender, quint32 Place, quint32 Code, const QByteArray& Msg,
+                                   quint8 Noise);
+    void SerialPortTimerTimer(QObject* Sender);
+
+private:
+    bool wylSerialPort = false; // set while the port is closed after an error
 };
 
 extern TDM1* DM1;

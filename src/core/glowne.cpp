@@ -1,6 +1,11 @@
 #include "core/glowne.h"
 
 #include "core/bazy_operacje.h"
+#include "core/dyspozycja.h"
+#include "core/formatdaty.h"
+#include "core/klawiatura.h"
+#include "core/zegary.h"
+#include "widgets/clicklabel.h"
 #include "core/polaczenie.h"
 #include "core/pytaj.h"
 #include "core/wspolne.h"
@@ -15,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -50,6 +55,16 @@ QString wartosc_linii(const QStringList& linie, const QString& nazwa)
             return l.mid(p + 1);
     }
     return {};
+}
+
+// Milliseconds as whole minutes, halves to even (the platform's rounding).
+int minuty_zaokraglone(int ms)
+{
+    int q = ms / 60000;
+    const int r = ms % 60000;
+    if (r > 30000 || (r == 30000 && (q % 2) == 1))
+        ++q;
+    return q;
 }
 
 } // namespace
@@ -99,56 +114,105 @@ QString migruj_rejestr(platform::SettingsStore& m)
     return {};
 }
 
-TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : QWidget(parent)
+TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(parent)
 {
     setObjectName(QStringLiteral("ValmorentaKiosk_lumera"));
     setWindowTitle(QStringLiteral("ValmorentaKiosk"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(1024, 768);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    QFont czcionka(QStringLiteral("Tahoma"));
+    setFont(czcionka);
 
     adres_karty = [] { return adres_mac(); };
+    obsluga_karty = [this](const QString& kod) { obsluz_karte(*this, kod); };
+    klawiatura_kodu = [] { return klawiatura_ekranowa(true); };
+    trasa_logo = [this] { trasa_logo_ustawien(*this); };
 
-    Zamknij = new QPushButton(QStringLiteral("Zamknij"), this);
+    PanelGora = new QWidget(this);
+    PanelGora->setObjectName(QStringLiteral("PanelGora"));
+    PanelGora->setFixedHeight(39);
+    Zamknij = new widgets::ClickLabel(QStringLiteral("Zamknij"), PanelGora);
     Zamknij->setObjectName(QStringLiteral("Zamknij"));
-    Ukryj = new QPushButton(QStringLiteral("Ukryj"), this);
+    Zamknij->setColors(kolor_z_bgr(0x21299C));
+    Ukryj = new widgets::ClickLabel(QStringLiteral("Ukryj"), PanelGora);
     Ukryj->setObjectName(QStringLiteral("Ukryj"));
-    Klaw = new QPushButton(QStringLiteral("Klaw"), this);
+    Ukryj->setColors(kolor_z_bgr(0x1277D5));
+    Klaw = new widgets::ClickLabel(QStringLiteral("Klawiatura"), PanelGora);
     Klaw->setObjectName(QStringLiteral("Klaw"));
-    for (QPushButton* b : {Zamknij, Ukryj, Klaw}) {
-        b->setFixedSize(100, 39);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setCursor(Qt::PointingHandCursor);
-    }
+    Klaw->setColors(kolor_z_bgr(0xDAAE04));
+    for (widgets::ClickLabel* b : {Zamknij, Ukryj, Klaw})
+        b->setFixedWidth(100);
     Zamknij->hide();
     Ukryj->hide();
-    connect(Zamknij, &QPushButton::clicked, this, &TValmorentaKiosk_lumera::Image3Click);
-    connect(Ukryj, &QPushButton::clicked, this, &TValmorentaKiosk_lumera::Image2Click);
-
-    wersja = new QLabel(wersja_programu, this);
-    wersja->setObjectName(QStringLiteral("wersja"));
-
-    auto* gora = new QHBoxLayout;
+    connect(Zamknij, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::Image3Click);
+    connect(Ukryj, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::Image2Click);
+    connect(Klaw, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::Image4Click);
+    auto* gora = new QHBoxLayout(PanelGora);
     gora->setContentsMargins(0, 0, 0, 0);
+    gora->setSpacing(0);
     gora->addWidget(Zamknij);
     gora->addWidget(Ukryj);
-    gora->addStretch();
+    gora->addWidget(Tresc, 1);
     gora->addWidget(Klaw);
-    auto* dol = new QHBoxLayout;
+
+    Obrazek = new QLabel(this);
+    Obrazek->setObjectName(QStringLiteral("Obrazek"));
+    Obrazek->setAlignment(Qt::AlignCenter);
+    Obrazek->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+    PanelDol = new QWidget(this);
+    PanelDol->setObjectName(QStringLiteral("PanelDol"));
+    PanelDol->setFixedHeight(39);
+    PanelDol->setAutoFillBackground(true);
+    QPalette dolPal = PanelDol->palette();
+    dolPal.setColor(QPalette::Window, kolor_z_bgr(0xDAAE04));
+    PanelDol->setPalette(dolPal);
+    Czas->setParent(PanelDol);
+    Czas->setColors(kolor_z_bgr(0xDAAE04), Qt::white);
+    QFont fc = Czas->font();
+    fc.setPixelSize(29);
+    Czas->setFont(fc);
+    connect(Czas, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::CzasClick);
+    wersja = new widgets::ClickLabel(wersja_programu, PanelDol);
+    wersja->setObjectName(QStringLiteral("wersja"));
+    wersja->setColors(kolor_z_bgr(0xDAAE04), Qt::white);
+    wersja->setCursor(Qt::ArrowCursor);
+    QFont fw = wersja->font();
+    fw.setPixelSize(19);
+    wersja->setFont(fw);
+    connect(wersja, &widgets::ClickLabel::doubleClicked, this, &TValmorentaKiosk_lumera::wersjaDblClick);
+    Image1 = new widgets::ClickLabel(QString(), PanelDol);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(158, 39);
+    Image1->setScaledContents(true);
+    Image1->setCursor(Qt::ArrowCursor);
+    connect(Image1, &widgets::ClickLabel::doubleClicked, this, &TValmorentaKiosk_lumera::Image1DblClick);
+    auto* dol = new QHBoxLayout(PanelDol);
     dol->setContentsMargins(0, 0, 0, 0);
-    dol->addStretch();
+    dol->setSpacing(0);
+    dol->addWidget(Czas, 1);
     dol->addWidget(wersja);
+    dol->addSpacing(6);
+    dol->addWidget(Image1);
+
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(0, 0, 0, 0);
-    uklad->addLayout(gora);
-    uklad->addStretch();
-    uklad->addLayout(dol);
+    uklad->setSpacing(0);
+    uklad->addWidget(PanelGora);
+    uklad->addWidget(Obrazek, 1);
+    uklad->addWidget(PanelDol);
 
-    // Outside the layout: it only holds the focus for the card readers.
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Aktualizacja = new QTimer(this);
+    Aktualizacja->setObjectName(QStringLiteral("Aktualizacja"));
+    Aktualizacja->setInterval(60000);
+    connect(Aktualizacja, &QTimer::timeout, this, &TValmorentaKiosk_lumera::AktualizacjaTimer);
+    Aktualizacja->start();
+
+    Komunikat_tTimer();
 
     if (!ValmorentaKiosk_lumera)
         ValmorentaKiosk_lumera = this;
@@ -284,6 +348,100 @@ bool TValmorentaKiosk_lumera::wylacz_komputer() const
 {
     platform::SettingsStore& m = m_magazyn ? *m_magazyn : platform::SettingsStore::user();
     return m.readBool(klucz_stacji, QStringLiteral("WylaczKomputer"), false);
+}
+
+bool TValmorentaKiosk_lumera::SprawdzCzas(const QTime& g) const
+{
+    if (!sprawdzaj_czas)
+        return true;
+    const int teraz = zegary::lokalny().time().msecsSinceStartOfDay();
+    const int plan = g.msecsSinceStartOfDay();
+    // Within one day, no wrap: a planned 23:55 at 00:05 is 1430 minutes ahead.
+    const bool przed = plan >= teraz;
+    const int minuty = minuty_zaokraglone(przed ? plan - teraz : teraz - plan);
+    return minuty <= (przed ? czas_przed : czas_po);
+}
+
+void TValmorentaKiosk_lumera::wyloguj_operatora()
+{
+    wejscia_id_pracownika = -1;
+    wejscia_nazwisko_pracownika.clear();
+    wejscia_logowanie_pracownika = QDateTime();
+}
+
+void TValmorentaKiosk_lumera::ZegarekTimer()
+{
+    if (tryb != QLatin1Char('W')) {
+        TEkranKarty::ZegarekTimer();
+        return;
+    }
+    const QDateTime teraz = czas_serwera();
+    // The log-out comes first so the tick that ends the shift no longer names the operator.
+    if (!wejscia_logowanie_pracownika.isValid() || teraz > wejscia_logowanie_pracownika.addSecs(360 * 60))
+        wyloguj_operatora();
+    QString operator_bramy;
+    if (wejscia_id_pracownika >= 0)
+        operator_bramy = QStringLiteral("  |  Zalogowany: ") + wejscia_nazwisko_pracownika;
+    Czas->setText(QStringLiteral("Brama ") + brama + operator_bramy + QStringLiteral("    ")
+                  + formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), teraz));
+}
+
+void TValmorentaKiosk_lumera::CzasClick()
+{
+    if (tryb == QLatin1Char('W'))
+        wyloguj_operatora();
+}
+
+void TValmorentaKiosk_lumera::AktualizacjaTimer()
+{
+    if (sprawdz_aktualizacje && sprawdz_aktualizacje(wersja_programu) && uruchom_aktualizacje)
+        update_restart = uruchom_aktualizacje();
+}
+
+void TValmorentaKiosk_lumera::kartaWczytana(const QString& kod)
+{
+    if (obsluga_karty)
+        obsluga_karty(kod);
+    Edit1->clear();
+}
+
+void TValmorentaKiosk_lumera::Image1DblClick()
+{
+    if (!trasa_logo)
+        return;
+    {
+        ZajetyEkran zajety(*this);
+        PolaczZBaza();
+        try {
+            trasa_logo();
+        } catch (const std::exception& e) {
+            NieoczekiwanyBlad(QString::fromLocal8Bit(e.what()));
+        }
+        if (DM1)
+            DM1->IBBaza->close();
+    }
+    ustaw_aktywny_edit();
+}
+
+void TValmorentaKiosk_lumera::Image4Click()
+{
+    if (!klawiatura_kodu)
+        return;
+    QString tekst;
+    {
+        EkranPodrzedny podrzedny; // the reader must not type behind the keyboard
+        tekst = klawiatura_kodu();
+    }
+    if (tekst.isEmpty())
+        return;
+    Edit1->setText(tekst);
+    przyjmij_kod();
+}
+
+void TValmorentaKiosk_lumera::wersjaDblClick()
+{
+    if (serwis_zdalny)
+        serwis_zdalny();
 }
 
 void TValmorentaKiosk_lumera::Image2Click()

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QChar>
+#include <QColor>
+#include <QTime>
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
+
+#include "core/ekran_karty.h"
+#include "widgets/clicklabel.h"
 #include <functional>
 
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QTimer;
 
 namespace platform {
 class SettingsStore;
@@ -31,7 +36,7 @@ QString migruj_folder_konfiguracji(const QString& dane_aplikacji);
 QString migruj_rejestr(platform::SettingsStore& magazyn);
 
 // The main form: the screen shown whenever no other screen is open.
-class TValmorentaKiosk_lumera : public QWidget {
+class TValmorentaKiosk_lumera : public TEkranKarty {
     Q_OBJECT
 public:
     explicit TValmorentaKiosk_lumera(QWidget* parent = nullptr);
@@ -60,11 +65,16 @@ public:
     QString wejscia_nazwisko_pracownika;
     QDateTime wejscia_logowanie_pracownika;
 
-    QPushButton* Zamknij;
-    QPushButton* Ukryj;
-    QPushButton* Klaw;
-    QLabel* wersja;
-    QLineEdit* Edit1;
+    // Edit1, Tresc, Czas, Komunikat_t and Zegarek come from TEkranKarty.
+    QWidget* PanelGora;
+    widgets::ClickLabel* Zamknij; // close (Image3Click)
+    widgets::ClickLabel* Ukryj;   // minimise (Image2Click)
+    widgets::ClickLabel* Klaw;    // on-screen keyboard (Image4Click)
+    QLabel* Obrazek;              // background picture
+    QWidget* PanelDol;
+    widgets::ClickLabel* wersja;
+    widgets::ClickLabel* Image1;  // logo
+    QTimer* Aktualizacja;         // update check, 60 s
 
     // Source of the adapter address for the station identifier (tests replace it).
     std::function<QString()> adres_karty;
@@ -84,6 +94,33 @@ public:
 
     void PolaczZBaza();
 
+    // Komunikat(text, colour) is TEkranKarty's: white text on the colour for 3 s.
+
+    // Whether the present local time of day lies in the allowed window around the
+    // planned time g (czas_przed minutes before, czas_po after); always with the check off.
+    bool SprawdzCzas(const QTime& g) const;
+
+    // What a card code does (Enter in Edit1 or the on-screen keyboard); obsluz_karte by default.
+    std::function<void(const QString& kod)> obsluga_karty;
+    // The logo route (employee-card confirmation, rights, settings); run inside an open
+    // request with the database connected, AktywnyEdit null and restored afterwards.
+    std::function<void()> trasa_logo;
+    // Text typed on the on-screen keyboard (masked); empty when cancelled.
+    std::function<QString()> klawiatura_kodu;
+    // Remote support start (version label double-click).
+    std::function<void()> serwis_zdalny;
+    // Update service: whether an update of this version waits, and starting it.
+    std::function<bool(const QString& wersja)> sprawdz_aktualizacje;
+    std::function<bool()> uruchom_aktualizacje;
+
+    void ZegarekTimer() override;
+    void CzasClick();          // at a gate: logs the gate operator out
+    void AktualizacjaTimer();
+    void Image1DblClick();     // logo
+    void Image4Click();        // keyboard button
+    void wersjaDblClick();
+    void wyloguj_operatora();
+
     void Image2Click(); // hide
     void Image3Click(); // close, optionally powering off
 
@@ -95,6 +132,7 @@ public:
     void ustaw_restart_aktualizacji(bool wartosc) { update_restart = wartosc; }
 
 protected:
+    void kartaWczytana(const QString& kod) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -1,21 +1,23 @@
 #include "core/pytaj.h"
 
+#include "core/TimeOut.h"
 #include "core/bazy_operacje.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
 ZastepstwoPytaj zastepstwo;
 
-constexpr int kCzasOczekiwania = 180000;
+constexpr int kCzasOczekiwania = 180; // seconds
 
 } // namespace
 
@@ -63,10 +65,9 @@ Tpytanie::Tpytanie(QWidget* parent) : QDialog(parent)
     uklad->addWidget(tresc, 1);
     uklad->addLayout(przyciski);
 
-    m_czas = new QTimer(this);
-    m_czas->setSingleShot(true);
-    m_czas->setInterval(kCzasOczekiwania);
-    connect(m_czas, &QTimer::timeout, this, &Tpytanie::Image3Click);
+    TimeOut1 = new TTimeOut(this);
+    TimeOut1->TimeOut = kCzasOczekiwania;
+    TimeOut1->OnTimeOut = [this] { Image3Click(); };
 }
 
 void Tpytanie::Image3Click()
@@ -81,9 +82,7 @@ void Tpytanie::Image4Click()
 
 void Tpytanie::ustaw_czas_oczekiwania(int ms)
 {
-    m_czas->setInterval(ms);
-    if (m_czas->isActive())
-        m_czas->start();
+    TimeOut1->ustaw_limit_ms(ms);
 }
 
 void Tpytanie::keyPressEvent(QKeyEvent* e)
@@ -104,27 +103,13 @@ void Tpytanie::keyPressEvent(QKeyEvent* e)
     }
 }
 
-bool Tpytanie::event(QEvent* e)
-{
-    // Any input restarts the wait.
-    switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::TouchBegin:
-        if (m_czas->isActive())
-            m_czas->start();
-        break;
-    default:
-        break;
-    }
-    return QDialog::event(e);
-}
-
 void Tpytanie::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    m_czas->start();
+    if (QScreen* ekran = screen())
+        move(ekran->geometry().center() - rect().center());
+    // Counting starts when the box appears.
+    TimeOut1->setEnabled(true);
     activateWindow();
     setFocus();
 }

@@ -6,7 +6,7 @@
 
 class QLabel;
 class QPushButton;
-class QTimer;
+class TTimeOut;
 
 // The question box: the only yes/no question and message box of the program.
 // Modal results: 1 = yes / OK, 2 = no (button, Esc or time-out).
@@ -18,6 +18,7 @@ public:
     QLabel* tresc;
     QPushButton* Image3; // no
     QPushButton* Image4; // yes / OK
+    TTimeOut* TimeOut1;  // 180 s without input answers no
 
     void Image3Click();
     void Image4Click();
@@ -26,11 +27,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-
-private:
-    QTimer* m_czas;
 };
 
 // Asks `tekst` with font size `rozmiar`; with `taknie` false only the OK button is

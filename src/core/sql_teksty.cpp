@@ -64,6 +64,94 @@ const QString KomputeryOpisZapisz = QStringLiteral("update or insert into KOMPUT
 const QString KomputeryOpisCzytaj = QStringLiteral("select OPIS from KOMPUTERY_OPIS where MAC = :MAC");
 const QString PomocniczaPole = QStringLiteral("select P_STRING100 from POMOCNICZA where POLE = :POLE");
 
+const QString ZegarRcpIstnieje = QStringLiteral("select 'T' from DEF_ZEGAR_RCP R where R.ID = :ID rows 1");
+const QString OperatorPracownik =
+    QStringLiteral("select coalesce(O.ID_PRACOWNIKA, -1) from OPERATORZY O where O.ID = :ID rows 1");
+const QString KuracjuszeIoDodaj = QStringLiteral(
+    "insert into KURACJUSZE_IO (ID_KUR, TRYB, OPERATOR, BRAMA) values (:ID_KUR, :TRYB, :OPERATOR, :BRAMA)");
+
+// Patient information screen.
+const QString KInfoPlanDnia = QStringLiteral(
+    "select DZIEN, GODZINA, iif(RODZAJ = 'P', GODZ_ZAK, null) as GODZ_ZAK, NAZWA, OBIEKT\n"
+    "from KIOSK_PLAN_DNIA(:ID_KURACJUSZA, 'K', current_date)");
+const QString KInfoKoszyk = QStringLiteral(
+    "select ID, CENA, ILOSC, J_M, NAZWA from KURACJUSZE_KOSZYK where ID_KURACJUSZA = :ID_KURACJUSZA order by ID");
+const QString KInfoHistoria = QStringLiteral("select NAZWA, ILOSC, CENA, JM from KURACJUSZ_HIS_PL (:ID_KURACJUSZA)");
+const QString KInfoDowoz = QStringLiteral(
+    "insert into ZABIEGI_DOWOZ (KOMPUTER, ID_OPERATORA, ID_KURACJUSZA) values (:KOMPUTER, :ID_OPERATORA, :ID_KURACJUSZA)");
+
+// Pool ticket and gate choice screens.
+const QString IBBasen = QStringLiteral(
+    "select B.ST, B.ZAPLACONO_ZA, localtimestamp as GODZINA,\n"
+    "       decode(extract(weekday from current_date), 0, O.ND_1CZAS, 1, O.PN_1CZAS, 2, O.WT_1CZAS, 3, O.SR_1CZAS, 4, O.CZ_1CZAS, 5, O.PT_1CZAS, 6, O.SB_1CZAS) as CZAS1,\n"
+    "       decode(extract(weekday from current_date), 0, O.ND_1ZL, 1, O.PN_1ZL, 2, O.WT_1ZL, 3, O.SR_1ZL, 4, O.CZ_1ZL, 5, O.PT_1ZL, 6, O.SB_1ZL) as ZL1,\n"
+    "       decode(extract(weekday from current_date), 0, O.ND_ZL_MIN, 1, O.PN_ZL_MIN, 2, O.WT_ZL_MIN, 3, O.SR_ZL_MIN, 4, O.CZ_ZL_MIN, 5, O.PT_ZL_MIN, 6, O.SB_ZL_MIN) * B.MNOZNIK as OPLATA\n"
+    "from BASEN_MINUTOWY B\n"
+    "left join BASEN_OPLATY O on O.ID = B.OPLATA_ID\n"
+    "where B.ID = :IDBASEN ");
+
+// Cross-station locks and stock issue.
+const QString UnikatDodaj = QStringLiteral(
+    "insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values (:UNIKAT, :ID_DOK, :MAC, :OPERATOR)");
+const QString UnikatKto = QStringLiteral(
+    "select KO.OPIS, O.NAZWISKO from UNIKATY_AKTYWNE UA left join KOMPUTERY_OPIS KO on KO.MAC = UA.MAC and "
+    "trim(KO.OPIS) <> trim(KO.MAC) left join OPERATORZY O on O.ID = UA.OPERATOR where UA.UNIKAT = :UNIKAT and "
+    "UA.ID_DOK = :ID_DOK");
+const QString UnikatyCzysc = QStringLiteral("execute procedure UNIKATY_CZYSC");
+const QString RwMagazyny = QStringLiteral(
+    "select M.MAGAZYN, MS.REJESTR,\n"
+    "sum(iif(iif(ZM.PUSZCZAJ_BEZ_STANU = 'T', minvalue(ZM.ILOSC, M.ILOSC), ZM.ILOSC) > 0, 1, 0)) as TOWARY,\n"
+    "sum(iif(M.ILOSC < iif(ZM.PUSZCZAJ_BEZ_STANU = 'T', minvalue(ZM.ILOSC, M.ILOSC), ZM.ILOSC), 1, 0)) as BRAK\n"
+    "from KOMERCJA_KUR_ZAB Z\n"
+    "join KOMERCJA_ZAB_MAG ZM on ZM.ID_ZAB = Z.ID_ZABIEGU\n"
+    "join MAGAZYN M on M.ID = ZM.ID_MAG\n"
+    "join MAGAZYNY_SPIS MS on MS.ID = M.MAGAZYN\n"
+    "where Z.ID = :ID\n"
+    "group by M.MAGAZYN, MS.REJESTR");
+const QString RwNaglowekDane = QStringLiteral(
+    "select gen_id(RW_NAG_ID_GEN, 1) as ID, localtimestamp as CZAS, (select Z.NAZWA from KOMERCJA_ZABIEGI Z join "
+    "KOMERCJA_KUR_ZAB KZ on KZ.ID_ZABIEGU = Z.ID where KZ.ID = :ID_ZAB) as NAZWA_ZABIEGU, (select case "
+    "KZ.TYP_KURACJUSZA when 'K' then (select coalesce(K.IMIE, '') || ' ' || coalesce(K.NAZWISKO, '') from "
+    "KURACJUSZE K where K.ID = KZ.ID_KURACJUSZA) when 'D' then (select coalesce(K.IMIE, '') || ' ' || "
+    "coalesce(K.NAZWISKO, '') from SPA_DOCHODZACY K where K.ID = KZ.ID_KURACJUSZA) when 'R' then (select "
+    "coalesce(K.IMIE, '') || ' ' || coalesce(K.NAZWISKO, '') from REZERWACJE_CO C join REZERWACJE_KTO K on K.ID = "
+    "C.ID_KTO where C.ID = KZ.ID_KURACJUSZA) end from KOMERCJA_KUR_ZAB KZ where KZ.ID = :ID_ZAB) as IMIE_NAZWISKO "
+    "from RDB$DATABASE");
+const QString RwNumer = QStringLiteral(
+    "select max(NR) as NR from RW_NAG where SERIA = :SERIA and ROK = extract(year from cast(:DATA_WPISU as date)) "
+    "and MIESIAC = extract(month from cast(:DATA_WPISU as date))");
+const QString RwNaglowekDodaj = QStringLiteral(
+    "insert into RW_NAG (ID, FIRMA, NR, SERIA, ROK, MIESIAC, OPIS, POBRAL, WYDAL, KOMPUTER, DATA_WPISU, RODZAJ, "
+    "LIM_IL, LIM_KW) values (:ID, :FIRMA, :NR, :SERIA, extract(year from cast(:DATA_WPISU as date)), extract(month "
+    "from cast(:DATA_WPISU as date)), :OPIS, :POBRAL, :WYDAL, :KOMPUTER, :DATA_WPISU, :RODZAJ, :LIM_IL, :LIM_KW)");
+const QString RwPozycjeDodaj = QStringLiteral(
+    "insert into RW_POZ (ID_NAG, ID_MAG, TYP, NAZWA, NUMER, VAT_SPRZ_OPIS, J_M, ILOSC, PKWIU, KONTO_4, KONTO_5, "
+    "K_MAGAZYNOWE,\n"
+    "CENA)\n"
+    "select :ID_NAG, ZM.ID_MAG, 'M', M.NAZWA, M.NUMER, M.VAT_SPRZ, M.JM,\n"
+    "iif(ZM.PUSZCZAJ_BEZ_STANU = 'T', minvalue(ZM.ILOSC, M.ILOSC), ZM.ILOSC), M.PKWIU, M.KONTO_4, MS.K_5,\n"
+    "MS.K_MAGAZYNOWE, M.CENA_WARZONA\n"
+    "from KOMERCJA_KUR_ZAB Z\n"
+    "join KOMERCJA_ZAB_MAG ZM on ZM.ID_ZAB = Z.ID_ZABIEGU\n"
+    "join MAGAZYN M on M.ID = ZM.ID_MAG\n"
+    "join MAGAZYNY_SPIS MS on MS.ID = M.MAGAZYN\n"
+    "where Z.ID = :ID_ZAB and\n"
+    "M.MAGAZYN = :MAGAZYN and\n"
+    "iif(ZM.PUSZCZAJ_BEZ_STANU = 'T', minvalue(ZM.ILOSC, M.ILOSC), ZM.ILOSC) > 0");
+const QString RwPozycje = QStringLiteral(
+    "select distinct R.ID, M.NAZWA\n"
+    "from RW_POZ R\n"
+    "join MAGAZYN M on M.ID = R.ID_MAG\n"
+    "where ID_NAG = :ID_NAG");
+const QString BufRw = QStringLiteral("execute procedure BUF_RW(:ID_NAG)");
+const QString MagazynModyfikacja =
+    QStringLiteral("execute procedure MAGAZYN_MODYFIKACJA(:TYP_DOK, :ID_DOK_POZ, :ID_IDENTF)");
+const QString LimitKoszyka = QStringLiteral(
+    "select K.BLOKUJ_KOSZYK, (select coalesce(sum(KK.ILOSC*KK.CENA/(1+(KK.RABAT/100))),0)\n"
+    "from KURACJUSZE_KOSZYK KK where KK.ID_KURACJUSZA = K.ID) as NA_KOSZYKU, K.LIMIT_KOSZYKA as LIMIT\n"
+    "from KURACJUSZE K where K.ID = :ID");
+const QString MagazynyTowarowPocz = QStringLiteral("select MAGAZYN from MAGAZYN where ID in (");
+
 QList<Pozycja> katalog()
 {
     return {
@@ -74,6 +162,29 @@ QList<Pozycja> katalog()
         {"KomputeryOpisZapisz", &KomputeryOpisZapisz},
         {"KomputeryOpisCzytaj", &KomputeryOpisCzytaj},
         {"PomocniczaPole", &PomocniczaPole},
+        {"ZegarRcpIstnieje", &ZegarRcpIstnieje},
+        {"OperatorPracownik", &OperatorPracownik},
+        {"KuracjuszeIoDodaj", &KuracjuszeIoDodaj},
+        // patient information screen
+        {"KInfoPlanDnia", &KInfoPlanDnia},
+        {"KInfoKoszyk", &KInfoKoszyk},
+        {"KInfoHistoria", &KInfoHistoria},
+        {"KInfoDowoz", &KInfoDowoz},
+        // pool ticket and gate choice screens
+        {"IBBasen", &IBBasen},
+        // cross-station locks and stock issue
+        {"UnikatDodaj", &UnikatDodaj},
+        {"UnikatKto", &UnikatKto},
+        {"UnikatyCzysc", &UnikatyCzysc},
+        {"RwMagazyny", &RwMagazyny},
+        {"RwNaglowekDane", &RwNaglowekDane},
+        {"RwNumer", &RwNumer},
+        {"RwNaglowekDodaj", &RwNaglowekDodaj},
+        {"RwPozycjeDodaj", &RwPozycjeDodaj},
+        {"RwPozycje", &RwPozycje},
+        {"BufRw", &BufRw},
+        {"MagazynModyfikacja", &MagazynModyfikacja},
+        {"LimitKoszyka", &LimitKoszyka},
     };
 }
 

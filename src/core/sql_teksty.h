@@ -15,6 +15,31 @@ extern const QString CzasSerwera;
 extern const QString KomputeryOpisZapisz;
 extern const QString KomputeryOpisCzytaj;
 extern const QString PomocniczaPole;
+// Card dispatch of the main screen.
+extern const QString ZegarRcpIstnieje;
+extern const QString OperatorPracownik;
+extern const QString KuracjuszeIoDodaj;
+// Patient information screen.
+extern const QString KInfoPlanDnia;
+extern const QString KInfoKoszyk;
+extern const QString KInfoHistoria;
+extern const QString KInfoDowoz;
+// Pool ticket and gate choice screens.
+extern const QString IBBasen;
+// Cross-station locks and stock issue.
+extern const QString UnikatDodaj;
+extern const QString UnikatKto;
+extern const QString UnikatyCzysc;
+extern const QString RwMagazyny;
+extern const QString RwNaglowekDane;
+extern const QString RwNumer;
+extern const QString RwNaglowekDodaj;
+extern const QString RwPozycjeDodaj;
+extern const QString RwPozycje;
+extern const QString BufRw;
+extern const QString MagazynModyfikacja;
+extern const QString LimitKoszyka;
+extern const QString MagazynyTowarowPocz; // completed by the IDs and ")"
 
 struct Pozycja {
     const char* nazwa;

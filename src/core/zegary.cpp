@@ -22,7 +22,8 @@ quint32 tick()
         t.start();
         return t;
     }();
-    return quint32(quint64(timer.msecsSinceReference()) & 0xffffffffu);
+    // Milliseconds of the monotonic clock since its own start (system boot on Linux).
+    return quint32(quint64(timer.msecsSinceReference() + timer.elapsed()) & 0xffffffffu);
 }
 
 QDateTime lokalny()

@@ -20,10 +20,11 @@ struct Dataset::Impl {
     std::vector<QByteArray> blobs;
     unsigned rowLen = 0;
     int blobCount = 0;
+    QStringList dataNames; // the query's columns, remembered while closed
     QStringList calcNames;
     std::vector<CalcFn> calcFns;
     QMetaObject::Connection endConn;
-    QMetaObject::Connection closeConn;
+    QMetaObject::Connection preparedConn; // drops the prepared statement with its connection
 };
 
 Dataset::Dataset(Transaction* transaction, QObject* parent)
@@ -44,6 +45,12 @@ void Dataset::setTransaction(Transaction* t)
 {
     close();
     m_transaction = t;
+    dropStatement();
+}
+
+void Dataset::dropStatement()
+{
+    disconnect(d->preparedConn);
     d->stmt.reset();
 }
 
@@ -55,8 +62,10 @@ Transaction* Dataset::transaction() const
 void Dataset::setSql(const QString& sql)
 {
     close();
+    if (sql != m_sql)
+        d->dataNames.clear();
     m_sql = sql;
-    d->stmt.reset();
+    dropStatement();
 }
 
 void Dataset::setParam(const QString& name, const QVariant& value)
@@ -84,8 +93,15 @@ void Dataset::open()
         throw Error(QStringLiteral("Zapytanie nie ma transakcji"));
     if (!m_transaction->isActive())
         m_transaction->start();
-    if (!d->stmt || d->stmt->transaction() != m_transaction.data())
+    if (!d->stmt || d->stmt->transaction() != m_transaction.data()) {
+        dropStatement();
         d->stmt = std::make_unique<Statement>(m_transaction.data());
+        // A statement prepared on a connection dies with it: the next opening prepares anew.
+        d->preparedConn = connect(m_transaction->connection(), &Connection::aboutToClose, this, [this] {
+            close();
+            dropStatement();
+        });
+    }
     if (d->stmt->sql() != m_sql)
         d->stmt->setSql(m_sql);
     d->stmt->prepare();
@@ -98,6 +114,9 @@ void Dataset::open()
     d->stmt->openCursor();
 
     const detail::RowFormat& f = d->stmt->rowFormat();
+    d->dataNames.clear();
+    for (const auto& c : f.columns)
+        d->dataNames.append(c.name);
     d->rowLen = std::max(1u, f.messageLength);
     d->blobCount = f.blobCount;
     d->rows.assign(size_t(d->rowLen) * 64, 0);
@@ -118,8 +137,6 @@ void Dataset::open()
     m_open = true;
     ++m_generation;
     d->endConn = connect(m_transaction.data(), &Transaction::aboutToEnd, this, &Dataset::close);
-    if (m_transaction->connection())
-        d->closeConn = connect(m_transaction->connection(), &Connection::aboutToClose, this, &Dataset::close);
     m_cur = 0;
     m_bof = true;
     m_eof = m_count == 0;
@@ -133,7 +150,6 @@ void Dataset::close()
         return;
     emit beforeClose();
     disconnect(d->endConn);
-    disconnect(d->closeConn);
     if (d->stmt)
         d->stmt->close();
     d->rows.clear();
@@ -279,29 +295,24 @@ void Dataset::addCalculatedField(const QString& name, CalcFn fn)
 
 int Dataset::fieldCount() const
 {
-    const int data = d->stmt && d->stmt->isPrepared() ? int(d->stmt->rowFormat().columns.size()) : 0;
-    return data + int(d->calcNames.size());
+    return int(d->dataNames.size() + d->calcNames.size());
 }
 
 QString Dataset::fieldName(int index) const
 {
-    const int data = fieldCount() - int(d->calcNames.size());
-    if (index < data)
-        return d->stmt->rowFormat().columns[size_t(index)].name;
-    return d->calcNames.value(index - data);
+    if (index < d->dataNames.size())
+        return d->dataNames.value(index);
+    return d->calcNames.value(index - int(d->dataNames.size()));
 }
 
 int Dataset::fieldIndex(const QString& name) const
 {
-    const int data = fieldCount() - int(d->calcNames.size());
-    if (data > 0) {
-        const int i = d->stmt->rowFormat().indexOf(name);
-        if (i >= 0)
+    for (int i = 0; i < d->dataNames.size(); ++i)
+        if (d->dataNames[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    }
     for (int i = 0; i < d->calcNames.size(); ++i)
         if (d->calcNames[i].compare(name, Qt::CaseInsensitive) == 0)
-            return data + i;
+            return int(d->dataNames.size()) + i;
     return -1;
 }
 

@@ -104,6 +104,7 @@ signals:
     void afterScroll(); // the current record changed
 
 private:
+    void dropStatement();
     void move(int record);
     const char* rowData(int record) const;
     const QByteArray* rowBlobs(int record) const;

@@ -154,3 +154,21 @@ TEST_F(DatasetTest, ParameterisedQueryOverDemoPatients)
 }
 
 } // namespace
+
+namespace {
+TEST_F(DatasetTest, PreparedQueryOutlivesAReconnect)
+{
+    // Per-request connections: the same dataset opened in two requests in a row.
+    ds->setSql("select ID from KURACJUSZE where ID = :ID");
+    for (int request = 0; request < 3; ++request) {
+        SCOPED_TRACE(request);
+        if (!conn->isOpen())
+            conn->open();
+        ds->setParam("ID", 1);
+        ASSERT_NO_THROW(ds->open());
+        EXPECT_EQ(ds->recordCount(), 1);
+        conn->close();
+        EXPECT_FALSE(ds->isOpen());
+    }
+}
+} // namespace

@@ -28,7 +28,7 @@ void kod(const QString& tekst)
     sprawdz(QStringLiteral("$KODRPN").contains(typ));
     sprawdz(typ != QLatin1Char('N') || id == -1);
     // Queue and day-visitor codes need the database, which is absent here.
-    sprawdz(typ != QLatin1Char('O') && typ != QLatin1Char('D') || tekst.toUpper().startsWith(QLatin1String("$X")));
+    sprawdz((typ != QLatin1Char('O') && typ != QLatin1Char('D')) || tekst.toUpper().startsWith(QLatin1String("$X")));
 
     const QString h = skrot_kodu(tekst);
     sprawdz(tekst.size() < 2 ? h.isEmpty() : h.size() == 13);

@@ -1,0 +1,1200 @@
+#include "controls/sDBAdvGrd.h"
+
+#include "fb/dataset.h"
+#include "widgets/imagelist.h"
+#include "widgets/picturecontainer.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+// Sets a flag for a scope and restores its previous value, also on exceptions.
+class FlagGuard {
+public:
+    FlagGuard(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
+    ~FlagGuard() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+// The grid's data rows and data columns; fixed rows and columns are the headers.
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(TDBAdvStringGrid* grid) : QAbstractTableModel(grid), g(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return g->Cells(index.column() + g->FixedCols(), index.row() + g->FixedRows());
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (o == Qt::Horizontal)
+            return g->FixedRows() > 0 ? widgets::plainText(g->Cells(section + g->FixedCols(), 0)) : QString();
+        return QString();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (g->canEditCell(index.column() + g->FixedCols(), index.row() + g->FixedRows()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        g->cellEdited(index.column() + g->FixedCols(), index.row() + g->FixedRows(), value.toString());
+        emit dataChanged(index, index);
+        return true;
+    }
+
+    void setShape(int newRows, int newCols)
+    {
+        newRows = std::max(0, newRows);
+        newCols = std::max(0, newCols);
+        if (newCols > cols) {
+            beginInsertColumns({}, cols, newCols - 1);
+            cols = newCols;
+            endInsertColumns();
+        } else if (newCols < cols) {
+            beginRemoveColumns({}, newCols, cols - 1);
+            cols = newCols;
+            endRemoveColumns();
+        }
+        if (newRows > rows) {
+            beginInsertRows({}, rows, newRows - 1);
+            rows = newRows;
+            endInsertRows();
+        } else if (newRows < rows) {
+            beginRemoveRows({}, newRows, rows - 1);
+            rows = newRows;
+            endRemoveRows();
+        }
+    }
+
+    void reset(int newRows, int newCols)
+    {
+        beginResetModel();
+        rows = std::max(0, newRows);
+        cols = std::max(0, newCols);
+        endResetModel();
+    }
+
+    void changedAll()
+    {
+        if (rows > 0 && cols > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+        if (cols > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    }
+
+    int rows = 0;
+    int cols = 0;
+
+private:
+    TDBAdvStringGrid* g;
+};
+
+// Title row (horizontal) and record indicator column (vertical).
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(Qt::Orientation o, TDBAdvStringGrid* grid) : QHeaderView(o, grid), g(grid) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        p->save();
+        p->fillRect(rect, palette().button());
+        p->setPen(palette().mid().color());
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        if (orientation() == Qt::Horizontal) {
+            const QString title = g->Cells(logical + g->FixedCols(), 0);
+            if (!title.isEmpty()) {
+                p->setClipRect(rect);
+                widgets::paintMiniHtml(p, rect.adjusted(2, 1, -2, -1), title, g->pictureSources(), g->font());
+            }
+        } else {
+            g->paintIndicator(p, rect, logical + g->FixedRows());
+        }
+        p->restore();
+    }
+
+private:
+    TDBAdvStringGrid* g;
+};
+
+// Draws cells as mini-HTML and offers the column's in-place editor.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(TDBAdvStringGrid* grid) : QStyledItemDelegate(grid), g(grid) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
+    {
+        const int c = index.column() + g->FixedCols();
+        const int r = index.row() + g->FixedRows();
+        const TStringGridField* item = g->itemOfColumn(c);
+        QColor bg = opt.palette.base().color();
+        QFont font = g->font();
+        if (item && !item->ShowBands()) {
+            bg = item->Color();
+            font = item->Font();
+        }
+        if (opt.state & QStyle::State_Selected)
+            bg = g->SelectionColor();
+        p->fillRect(opt.rect, bg);
+        const QString text = g->Cells(c, r);
+        if (text.isEmpty())
+            return;
+        QRect rc = opt.rect.adjusted(2, 1, -2, -1);
+        const TAlignment a = g->CellAlignment(c, r);
+        const bool vcenter = g->VAlignment() & Qt::AlignVCenter;
+        if (a != taLeftJustify || vcenter) {
+            const QSize s = widgets::miniHtmlSize(text, a != taLeftJustify ? -1 : rc.width(), g->pictureSources(), font);
+            if (a != taLeftJustify && s.width() < rc.width())
+                rc.setLeft(rc.left() + (a == taRightJustify ? rc.width() - s.width() : (rc.width() - s.width()) / 2));
+            if (vcenter && s.height() < rc.height())
+                rc.setTop(rc.top() + (rc.height() - s.height()) / 2);
+        }
+        p->save();
+        p->setClipRect(opt.rect);
+        widgets::paintMiniHtml(p, rc, text, g->pictureSources(), font);
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {g->horizontalHeader()->defaultSectionSize(), g->DefaultRowHeight()};
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const TStringGridField* item = g->itemOfColumn(index.column() + g->FixedCols());
+        const TEditorType kind = item ? item->Editor() : edNormal;
+        if (kind == edComboEdit || kind == edComboList) {
+            auto* cb = new QComboBox(parent);
+            cb->setEditable(kind == edComboEdit);
+            cb->addItems(item->ComboItems());
+            return cb;
+        }
+        if (kind == edSpinEdit) {
+            auto* sp = new QSpinBox(parent);
+            sp->setRange(std::min(item->SpinMin(), item->SpinMax()), std::max(item->SpinMin(), item->SpinMax()));
+            sp->setSingleStep(std::max(1, item->SpinStep()));
+            return sp;
+        }
+        auto* le = new QLineEdit(parent);
+        if (item && !item->EditMask().isEmpty())
+            le->setInputMask(item->EditMask());
+        return le;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = g->Cells(index.column() + g->FixedCols(), index.row() + g->FixedRows());
+        g->rememberCellCache(text);
+        g->setCurrentCell(text);
+        if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            const int i = cb->findText(text);
+            if (cb->isEditable())
+                cb->setEditText(text);
+            else if (i >= 0)
+                cb->setCurrentIndex(i);
+        } else if (auto* sp = qobject_cast<QSpinBox*>(editor)) {
+            sp->setValue(text.trimmed().toInt());
+        } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+            le->setText(text);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString text;
+        if (auto* cb = qobject_cast<QComboBox*>(editor))
+            text = cb->currentText();
+        else if (auto* sp = qobject_cast<QSpinBox*>(editor))
+            text = QString::number(sp->value());
+        else if (auto* le = qobject_cast<QLineEdit*>(editor))
+            text = le->text();
+        model->setData(index, text, Qt::EditRole);
+    }
+
+private:
+    TDBAdvStringGrid* g;
+};
+
+TDBAdvStringGrid::TDBAdvStringGrid(QWidget* parent) : QTableView(parent), m_fields(this)
+{
+    m_model = new GridModel(this);
+    m_delegate = new GridDelegate(this);
+    m_titleHeader = new GridHeader(Qt::Horizontal, this);
+    m_indicatorHeader = new GridHeader(Qt::Vertical, this);
+    setHorizontalHeader(m_titleHeader);
+    setVerticalHeader(m_indicatorHeader);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerPixel);
+    m_titleHeader->setSectionsClickable(true);
+    m_titleHeader->setHighlightSections(false);
+    m_titleHeader->setSectionResizeMode(QHeaderView::Interactive);
+    m_titleHeader->setMinimumSectionSize(1);
+    m_titleHeader->setDefaultSectionSize(64);
+    m_titleHeader->setFixedHeight(m_defaultRowHeight);
+    m_indicatorHeader->setSectionResizeMode(QHeaderView::Fixed);
+    m_indicatorHeader->setMinimumSectionSize(1);
+    m_indicatorHeader->setDefaultSectionSize(m_defaultRowHeight);
+    m_indicatorHeader->setFixedWidth(12);
+    m_indicatorHeader->setVisible(false);
+    m_model->reset(m_rowCount - m_fixedRows, m_colCount - m_fixedCols);
+
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDBAdvStringGrid::onScrollAction);
+    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, &TDBAdvStringGrid::onThumbReleased);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        emit clickCell(i.row() + m_fixedRows, i.column() + m_fixedCols);
+    });
+    connect(m_titleHeader, &QHeaderView::sectionClicked, this, [this](int s) { emit clickCell(0, s + m_fixedCols); });
+}
+
+TDBAdvStringGrid::~TDBAdvStringGrid()
+{
+    for (auto& c : m_links)
+        disconnect(c);
+    m_links.clear();
+}
+
+// ---- data link
+
+void TDBAdvStringGrid::setDataSource(fb::Dataset* dataset)
+{
+    if (dataset == m_dataset)
+        return;
+    for (auto& c : m_links)
+        disconnect(c);
+    m_links.clear();
+    m_dataset = dataset;
+    if (!dataset) {
+        ClearGrid();
+        WriteTitles();
+        return;
+    }
+    m_links.push_back(connect(dataset, &fb::Dataset::afterOpen, this, [this] { onOpened(); }));
+    m_links.push_back(connect(dataset, &fb::Dataset::afterClose, this, [this] { onClosed(); }));
+    m_links.push_back(connect(dataset, &fb::Dataset::afterScroll, this, [this] { onScrolled(); }));
+    m_links.push_back(connect(dataset, &QObject::destroyed, this, [this] {
+        m_links.clear();
+        ClearGrid();
+        WriteTitles();
+    }));
+    if (dataset->isOpen()) {
+        onOpened();
+        followDataset();
+    } else {
+        onClosed();
+    }
+}
+
+void TDBAdvStringGrid::onOpened()
+{
+    if (!m_pageMode && !m_formLoading)
+        fullLoad();
+    syncRowCount();
+    columnLayout();
+    m_mapping.clear();
+    WriteTitles();
+    m_model->changedAll();
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::onClosed()
+{
+    if (m_inFullLoad)
+        return; // closed on purpose after a full load: the copied cells stay
+    ClearGrid();
+    syncRowCount();
+    // Titles stay visible while no dataset is open.
+    WriteTitles();
+    m_model->changedAll();
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::onScrolled()
+{
+    if (!m_keepLinked || m_selectScroll)
+        return;
+    FlagGuard ds(m_dataScroll, true);
+    FlagGuard ss(m_selectScroll, true);
+    followDataset();
+}
+
+// Puts the selected row (or cell) on the dataset's current record.
+void TDBAdvStringGrid::followDataset()
+{
+    if (!m_dataset || !m_dataset->isOpen() || m_dataset->isEmpty())
+        return;
+    FlagGuard ss(m_selectScroll, true);
+    const int rec = m_dataset->recNo();
+    if (m_dataMapMode == dmCell) {
+        const int m = std::min(1, m_fixedCols);
+        const int v = std::max(1, m_colCount - m);
+        const int r = rec / v + m_fixedRows;
+        const int c = rec % v + m;
+        if (r < m_rowCount && c < m_colCount)
+            selectionModel()->setCurrentIndex(m_model->index(r - m_fixedRows, c - m_fixedCols),
+                                              QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    const int r = std::clamp(rec + m_fixedRows, m_fixedRows, std::max(m_fixedRows, m_rowCount - 1));
+    setRow(UnSortedRowIndex(r));
+}
+
+int TDBAdvStringGrid::countRecords()
+{
+    m_maxRows = -1;
+    if (!m_dataset || !m_dataset->isOpen())
+        return -1;
+    m_maxRows = m_dataset->recordCount();
+    return m_maxRows;
+}
+
+void TDBAdvStringGrid::syncRowCount()
+{
+    const int n = countRecords();
+    const bool changed = m_fixedRows + n != m_rowCount;
+    if (n >= 0 && changed) {
+        if (m_dataMapMode == dmRow) {
+            setRowCount(m_fixedRows + std::max(n, 1));
+        } else {
+            const int w = std::max(1, m_colCount - std::min(1, m_fixedCols));
+            setRowCount(n / w + m_fixedRows + (n % w ? 1 : 0) + (n == 0 ? 1 : 0));
+        }
+    }
+    if (changed)
+        viewport()->update();
+    InitSortXRef();
+}
+
+int TDBAdvStringGrid::dataColumnCount() const
+{
+    if (m_fields.Count() > 0)
+        return m_fields.Count();
+    if (m_dataset && m_dataset->isOpen())
+        return m_dataset->fieldCount();
+    return std::max(0, m_colCount - m_fixedCols);
+}
+
+void TDBAdvStringGrid::columnLayout()
+{
+    if (m_dataMapMode == dmRow)
+        setColCount(m_fixedCols + dataColumnCount());
+}
+
+int TDBAdvStringGrid::mapping(int i) const
+{
+    return i >= 0 && size_t(i) < m_mapping.size() ? m_mapping[size_t(i)] : i;
+}
+
+const TStringGridField* TDBAdvStringGrid::itemOfColumn(int c) const
+{
+    const int i = c - m_fixedCols;
+    return i >= 0 && i < m_fields.Count() ? m_fields.GetItem(i) : nullptr;
+}
+
+int TDBAdvStringGrid::fieldOfColumn(int c) const
+{
+    if (!m_dataset || !m_dataset->isOpen())
+        return -1;
+    const int i = c - m_fixedCols;
+    if (i < 0)
+        return -1;
+    if (m_fields.Count() > 0) {
+        if (i >= m_fields.Count())
+            return -1;
+        const QString name = m_fields.GetItem(i)->FieldName();
+        // A name the dataset lacks leaves the column empty instead of failing the paint.
+        return name.isEmpty() ? -1 : m_dataset->fieldIndex(name);
+    }
+    const int k = mapping(i);
+    return k >= 0 && k < m_dataset->fieldCount() ? k : -1;
+}
+
+int TDBAdvStringGrid::activeRecord() const
+{
+    return m_dataset && m_dataset->isOpen() ? m_dataset->recNo() : -1;
+}
+
+QString TDBAdvStringGrid::expand(const QString& t, int record) const
+{
+    const bool open = m_dataset && m_dataset->isOpen();
+    QString result;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype s = t.indexOf(QLatin1String("<#"), pos);
+        if (s < 0)
+            break;
+        const qsizetype e = t.indexOf(QLatin1Char('>'), s + 2);
+        if (e < 0)
+            break; // an unclosed tag: the rest stays as written
+        result += QStringView(t).mid(pos, s - pos);
+        const QString name = t.mid(s + 2, e - s - 2);
+        pos = e + 1;
+        if (!open) {
+            result += QLatin1Char('(') + name + QLatin1Char(')');
+        } else {
+            const int f = m_dataset->fieldIndex(name);
+            try {
+                if (f >= 0)
+                    result += m_dataset->text(record, f);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    result += QStringView(t).mid(pos);
+    return result;
+}
+
+int TDBAdvStringGrid::recordOfCell(int c, int r) const
+{
+    if (m_dataMapMode == dmRow)
+        return r - m_fixedRows;
+    const int m = std::min(1, m_fixedCols);
+    const int w = std::max(1, m_colCount - m);
+    if (c < m)
+        return -1;
+    return (r - m_fixedRows) * w + c - m;
+}
+
+QString TDBAdvStringGrid::dataCellText(int c, int r, const QString& stored) const
+{
+    const int rec = recordOfCell(c, r);
+    if (rec < 0 || rec >= m_dataset->recordCount())
+        return stored;
+    if (m_dataMapMode == dmCell)
+        return m_htmlTemplate.isEmpty() ? stored : expand(m_htmlTemplate.join(QString()), rec);
+    const int i = c - m_fixedCols;
+    if (i < m_htmlTemplate.size() && !m_htmlTemplate[i].isEmpty())
+        return expand(m_htmlTemplate[i], rec);
+    const int f = fieldOfColumn(c);
+    if (f < 0)
+        return stored; // a column without a field shows what the screen stored there
+    try {
+        return m_dataset->text(rec, f);
+    } catch (const std::exception&) {
+        return QString(); // a failing text handler must not take the paint down with it
+    }
+}
+
+QString TDBAdvStringGrid::Cells(int c, int r) const
+{
+    if (c < 0 || r < 0 || c >= m_colCount || r >= m_rowCount)
+        return QString();
+    const int sr = SortedRowIndex(r);
+    QString text = m_cells.value(key(c, sr));
+    const bool open = m_dataset && m_dataset->isOpen();
+    if (m_pageMode && open && c >= m_fixedCols) {
+        if (sr < m_fixedRows) {
+            const int i = c - m_fixedCols;
+            const QString title = i < m_fields.Count() ? m_fields.GetItem(i)->Title() : QString();
+            if (!title.isEmpty()) {
+                text = title;
+            } else {
+                const int f = fieldOfColumn(c);
+                if (f >= 0)
+                    text = m_dataset->fieldName(f);
+            }
+        } else if (!m_dataset->isEmpty()) {
+            text = dataCellText(c, sr, text);
+        }
+    }
+    if (OnGetDisplText)
+        OnGetDisplText(c, r, text);
+    return text;
+}
+
+void TDBAdvStringGrid::setCells(int c, int r, const QString& text)
+{
+    if (c < 0 || r < 0)
+        return;
+    if (text.isEmpty())
+        m_cells.remove(key(c, r));
+    else
+        m_cells.insert(key(c, r), text);
+    if (r < m_fixedRows)
+        m_titleHeader->viewport()->update();
+    else
+        viewport()->update();
+}
+
+TAlignment TDBAdvStringGrid::CellAlignment(int c, int) const
+{
+    if (c < m_fixedCols)
+        return taLeftJustify;
+    const TStringGridField* item = itemOfColumn(c);
+    if (item && !item->FieldName().isEmpty())
+        return item->Alignment();
+    return taLeftJustify;
+}
+
+// ---- selection
+
+void TDBAdvStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        selectCell(current.column() + m_fixedCols, current.row() + m_fixedRows,
+                   previous.isValid() ? previous.row() + m_fixedRows : -1);
+    if (m_fixedCols > 0)
+        m_indicatorHeader->viewport()->update();
+}
+
+void TDBAdvStringGrid::moveDataset(int record)
+{
+    if (record < 0 || record >= m_dataset->recordCount() || record == m_dataset->recNo())
+        return;
+    FlagGuard ss(m_selectScroll, true);
+    m_dataset->setRecNo(record);
+}
+
+// The row's own record becomes current (not a relative move), so a row that
+// was ever out of step with the dataset cannot carry the error further.
+void TDBAdvStringGrid::selectCell(int c, int r, int)
+{
+    if (!m_dataset || !m_dataset->isOpen() || m_selectScroll)
+        return;
+    if (m_pageMode) {
+        moveDataset(recordOfCell(c, SortedRowIndex(r)));
+        return;
+    }
+    if (m_loaded && !m_dataScroll && m_keepLinked) {
+        FlagGuard kl(m_keepLinked, false);
+        if (m_dataMapMode == dmRow) {
+            if (r >= m_fixedRows && r < m_rowCount)
+                moveDataset(recordOfCell(c, SortedRowIndex(r)));
+        } else if (!StoredCell(c, r).isEmpty()) {
+            moveDataset(recordOfCell(c, r));
+            m_lastCol = c;
+            m_lastRow = r;
+        }
+    }
+}
+
+int TDBAdvStringGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + m_fixedRows : m_fixedRows;
+}
+
+void TDBAdvStringGrid::setRow(int r)
+{
+    if (r < m_fixedRows || r >= m_rowCount || m_model->cols == 0)
+        return;
+    const QModelIndex cur = currentIndex();
+    const int col = cur.isValid() ? cur.column() : 0;
+    const auto flags = m_dataMapMode == dmRow ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                              : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(m_model->index(r - m_fixedRows, col), flags);
+}
+
+int TDBAdvStringGrid::Col() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() + m_fixedCols : m_fixedCols;
+}
+
+void TDBAdvStringGrid::setCol(int c)
+{
+    if (c < m_fixedCols || c >= m_colCount || m_model->rows == 0)
+        return;
+    const QModelIndex cur = currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    const auto flags = m_dataMapMode == dmRow ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                              : QItemSelectionModel::ClearAndSelect;
+    selectionModel()->setCurrentIndex(m_model->index(row, c - m_fixedCols), flags);
+}
+
+// ---- scroll bar: moves the dataset, and the selected row goes with it
+
+void TDBAdvStringGrid::onScrollAction(int action)
+{
+    if (!m_dataset || !m_dataset->isOpen() || !m_pageMode || m_selectScroll || !m_keepLinked
+        || m_dataset->isEmpty() || m_dataMapMode != dmRow)
+        return;
+    int delta = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: delta = 1; break;
+    case QAbstractSlider::SliderSingleStepSub: delta = -1; break;
+    case QAbstractSlider::SliderPageStepAdd: delta = PageRowCount(); break;
+    case QAbstractSlider::SliderPageStepSub: delta = -PageRowCount(); break;
+    default: return;
+    }
+    const qint64 target = qint64(m_dataset->recNo()) + delta;
+    moveFromScrollBar(int(std::clamp<qint64>(target, 0, m_dataset->recordCount() - 1)));
+}
+
+void TDBAdvStringGrid::onThumbReleased()
+{
+    if (!m_dataset || !m_dataset->isOpen() || !m_pageMode || m_selectScroll || !m_keepLinked
+        || m_dataset->isEmpty() || m_dataMapMode != dmRow)
+        return;
+    // The record of the row now at the top of the view.
+    const int r = verticalScrollBar()->sliderPosition() + m_fixedRows;
+    moveFromScrollBar(recordOfCell(0, SortedRowIndex(std::clamp(r, m_fixedRows, m_rowCount - 1))));
+}
+
+void TDBAdvStringGrid::moveFromScrollBar(int record)
+{
+    QScrollBar* sb = verticalScrollBar();
+    int pos = sb->sliderPosition();
+    {
+        FlagGuard ss(m_selectScroll, true);
+        m_dataset->setRecNo(record);
+        setRow(UnSortedRowIndex(m_dataset->recNo() + m_fixedRows));
+    }
+    // Keep the selected row in view: where the scroll bar was going, unless that hides it.
+    const int mr = Row() - m_fixedRows;
+    const int visible = std::max(1, sb->pageStep());
+    if (mr < pos)
+        pos = mr;
+    else if (mr >= pos + visible)
+        pos = mr - visible + 1;
+    sb->setSliderPosition(pos);
+}
+
+// ---- sort map
+
+int TDBAdvStringGrid::SortedRowIndex(int r) const
+{
+    const int i = r - m_fixedRows;
+    return i >= 0 && size_t(i) < m_sortMap.size() ? m_sortMap[size_t(i)] + m_fixedRows : r;
+}
+
+int TDBAdvStringGrid::UnSortedRowIndex(int r) const
+{
+    const int i = r - m_fixedRows;
+    return i >= 0 && size_t(i) < m_unsortMap.size() ? m_unsortMap[size_t(i)] + m_fixedRows : r;
+}
+
+void TDBAdvStringGrid::InitSortXRef()
+{
+    m_sortMap.clear();
+    m_unsortMap.clear();
+}
+
+void TDBAdvStringGrid::SortByColumn(int c, bool ascending)
+{
+    InitSortXRef();
+    const int n = std::max(0, m_rowCount - m_fixedRows);
+    std::vector<QString> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = widgets::plainText(Cells(c, i + m_fixedRows));
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int cmp = QString::localeAwareCompare(keys[size_t(a)], keys[size_t(b)]);
+        return ascending ? cmp < 0 : cmp > 0;
+    });
+    m_sortMap = order;
+    m_unsortMap.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        m_unsortMap[size_t(order[size_t(i)])] = i;
+    m_model->changedAll();
+    viewport()->update();
+    followDataset();
+}
+
+// ---- geometry
+
+void TDBAdvStringGrid::reshape()
+{
+    FlagGuard ss(m_selectScroll, true);
+    m_model->setShape(m_rowCount - m_fixedRows, m_colCount - m_fixedCols);
+}
+
+void TDBAdvStringGrid::resetModel()
+{
+    {
+        FlagGuard ss(m_selectScroll, true);
+        m_model->reset(m_rowCount - m_fixedRows, m_colCount - m_fixedCols);
+    }
+    followDataset();
+}
+
+void TDBAdvStringGrid::setRowCount(int n)
+{
+    n = std::max(n, m_fixedRows);
+    if (n == m_rowCount)
+        return;
+    m_rowCount = n;
+    reshape();
+}
+
+void TDBAdvStringGrid::setColCount(int n)
+{
+    n = std::max(n, m_fixedCols);
+    if (n == m_colCount)
+        return;
+    m_colCount = n;
+    reshape();
+}
+
+void TDBAdvStringGrid::setFixedRows(int n)
+{
+    n = std::clamp(n, 0, 1);
+    if (n == m_fixedRows)
+        return;
+    m_fixedRows = n;
+    m_rowCount = std::max(m_rowCount, n + 1);
+    m_titleHeader->setVisible(n > 0);
+    resetModel();
+}
+
+void TDBAdvStringGrid::setFixedCols(int n)
+{
+    n = std::clamp(n, 0, 1);
+    if (n == m_fixedCols)
+        return;
+    m_fixedCols = n;
+    m_colCount = std::max(m_colCount, n);
+    m_indicatorHeader->setVisible(n > 0);
+    if (n > 0 && m_showIndicator)
+        m_indicatorHeader->setFixedWidth(12);
+    if (m_dataset && m_dataset->isOpen())
+        m_colCount = m_fixedCols + dataColumnCount();
+    resetModel();
+}
+
+int TDBAdvStringGrid::TopRow() const
+{
+    const int r = rowAt(0);
+    return (r < 0 ? 0 : r) + m_fixedRows;
+}
+
+int TDBAdvStringGrid::VisibleRowCount() const
+{
+    return std::max(0, viewport()->height() / std::max(1, m_defaultRowHeight));
+}
+
+void TDBAdvStringGrid::setDefaultRowHeight(int h)
+{
+    h = std::max(1, h);
+    m_defaultRowHeight = h;
+    m_indicatorHeader->setDefaultSectionSize(h);
+}
+
+int TDBAdvStringGrid::RowHeights(int r) const
+{
+    if (r < m_fixedRows)
+        return m_titleHeader->height();
+    return m_indicatorHeader->sectionSize(r - m_fixedRows);
+}
+
+void TDBAdvStringGrid::setRowHeights(int r, int h)
+{
+    h = std::max(0, h);
+    if (r < 0)
+        return;
+    if (r < m_fixedRows)
+        m_titleHeader->setFixedHeight(h);
+    else if (r < m_rowCount)
+        m_indicatorHeader->resizeSection(r - m_fixedRows, h);
+}
+
+int TDBAdvStringGrid::ColWidths(int c) const
+{
+    if (c < 0)
+        return 0;
+    if (c < m_fixedCols)
+        return m_indicatorHeader->maximumWidth();
+    return m_titleHeader->sectionSize(c - m_fixedCols);
+}
+
+void TDBAdvStringGrid::setColWidths(int c, int w)
+{
+    w = std::max(0, w);
+    if (c < 0)
+        return;
+    if (c < m_fixedCols)
+        m_indicatorHeader->setFixedWidth(w);
+    else if (c < m_colCount)
+        m_titleHeader->resizeSection(c - m_fixedCols, w);
+}
+
+int TDBAdvStringGrid::PageRowCount() const
+{
+    const int h = height() / std::max(1, m_defaultRowHeight);
+    return m_pageMode ? h + 2 : h - 1;
+}
+
+// ---- properties
+
+void TDBAdvStringGrid::setHTMLTemplate(const QStringList& lines)
+{
+    m_htmlTemplate = lines;
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::setPageMode(bool on)
+{
+    if (on == m_pageMode)
+        return;
+    m_pageMode = on;
+    if (!m_formLoading && m_dataset && m_dataset->isOpen()) {
+        if (on) {
+            ClearGrid();
+            syncRowCount();
+            columnLayout();
+            WriteTitles();
+            followDataset();
+        } else {
+            fullLoad();
+        }
+    }
+    m_model->changedAll();
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::setDataMapMode(TDataMapMode mode)
+{
+    if (mode == m_dataMapMode)
+        return;
+    m_dataMapMode = mode;
+    setSelectionBehavior(mode == dmRow ? SelectRows : SelectItems);
+    if (!m_formLoading && m_dataset && m_dataset->isOpen()) {
+        if (m_pageMode) {
+            syncRowCount();
+            followDataset();
+        } else {
+            fullLoad();
+        }
+    }
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::setShowIndicator(bool on)
+{
+    if (on == m_showIndicator)
+        return;
+    m_showIndicator = on;
+    m_indicatorHeader->viewport()->update();
+}
+
+void TDBAdvStringGrid::setEditing(bool on)
+{
+    m_editing = on;
+    setEditTriggers(on ? (DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked) : NoEditTriggers);
+}
+
+void TDBAdvStringGrid::setGridImages(const widgets::ImageList* images)
+{
+    m_sources.images = images;
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::setPictureContainer(const widgets::PictureContainer* container)
+{
+    m_sources.containers.clear();
+    if (container)
+        m_sources.containers.append(container);
+    viewport()->update();
+}
+
+quint32 TDBAdvStringGrid::GetVersionNr()
+{
+    return (1u << 24) | (7u << 16) | (0u << 8) | 14u;
+}
+
+QString TDBAdvStringGrid::GetVersionString()
+{
+    const quint32 v = GetVersionNr();
+    return QStringLiteral("%1.%2.%3.%4 October, 2004").arg(v >> 24).arg((v >> 16) & 0xff).arg((v >> 8) & 0xff).arg(v & 0xff);
+}
+
+// ---- loading
+
+void TDBAdvStringGrid::Loaded()
+{
+    m_formLoading = false;
+    if (m_dataset && m_dataset->isOpen()) {
+        onOpened();
+        followDataset();
+    } else if (m_loaded || m_pageMode) {
+        WriteTitles();
+    } else {
+        LoadFromDataSource();
+    }
+}
+
+void TDBAdvStringGrid::LoadFromDataSource()
+{
+    if (m_formLoading)
+        return;
+    if (m_pageMode) {
+        if (m_dataset && m_dataset->isOpen())
+            columnLayout();
+        else if (m_fields.Count() > 0)
+            WriteTitles();
+        m_model->changedAll();
+        return;
+    }
+    fullLoad();
+}
+
+void TDBAdvStringGrid::WriteTitles()
+{
+    if (m_fixedRows == 0)
+        return;
+    if (m_htmlTemplate.isEmpty()) {
+        if (m_fields.Count() > 0)
+            setColCount(m_fixedCols + m_fields.Count());
+        else if (m_dataset && m_dataset->isOpen())
+            setColCount(m_fixedCols + m_dataset->fieldCount());
+    }
+    const int m = std::min(1, m_fixedCols);
+    for (int i = 0; i < m_fields.Count(); ++i) {
+        const TStringGridField* item = m_fields.GetItem(i);
+        setCells(m + i, 0, item->Title().isEmpty() ? item->FieldName() : item->Title());
+    }
+    m_model->changedAll();
+    m_titleHeader->viewport()->update();
+}
+
+void TDBAdvStringGrid::ClearGrid()
+{
+    // Title cells stay; the data cells go.
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int r = int(it.key() & 0xffffffffu);
+        if (r >= m_fixedRows)
+            it = m_cells.erase(it);
+        else
+            ++it;
+    }
+    setRowCount(m_fixedRows + 1);
+    if (m_fixedCols > 0 && m_showIndicator)
+        m_indicatorHeader->setFixedWidth(12);
+    InitSortXRef();
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::fullLoad()
+{
+    if (!m_dataset || !m_dataset->isOpen()) {
+        if (m_fields.Count() > 0)
+            WriteTitles();
+        return;
+    }
+    fb::Dataset* ds = m_dataset;
+    m_fixedColumns = m_fixedCols;
+    m_widths.clear();
+    for (int c = 0; c < m_colCount; ++c)
+        m_widths.push_back(ColWidths(c));
+    ClearGrid();
+
+    const bool useFields = m_fields.Count() > 0;
+    m_mapping.clear();
+    const int n = useFields ? m_fields.Count() : ds->fieldCount();
+    const int m = std::min(1, m_fixedCols);
+    if (m_dataMapMode == dmRow)
+        setColCount((m_htmlTemplate.isEmpty() ? n : int(m_htmlTemplate.size())) + m_fixedCols);
+    if (useFields) {
+        m_mapping.assign(size_t(n), -1);
+        for (int i = 0; i < n; ++i) {
+            const QString name = m_fields.GetItem(i)->FieldName();
+            if (!name.isEmpty())
+                m_mapping[size_t(i)] = ds->fieldIndex(name);
+        }
+    }
+    if (m_fixedRows == 1 && m_htmlTemplate.isEmpty()) {
+        for (int j = 0; j < n; ++j) {
+            const int k = useFields ? mapping(j) : j;
+            if (k < 0 || k >= ds->fieldCount())
+                continue;
+            if (!useFields)
+                m_cells.insert(key(m + j, 0), ds->fieldName(k));
+            else if (!m_fields.GetItem(j)->Title().isEmpty())
+                m_cells.insert(key(m + j, 0), m_fields.GetItem(j)->Title());
+        }
+    }
+    const int count = ds->recordCount();
+    if (m_dataMapMode == dmRow) {
+        setRowCount(m_fixedRows + std::max(1, count));
+        for (int rec = 0; rec < count; ++rec) {
+            const int r = m_fixedRows + rec;
+            if (!m_htmlTemplate.isEmpty()) {
+                for (int j = 0; j < m_htmlTemplate.size(); ++j) {
+                    const QString t = expand(m_htmlTemplate[j], rec);
+                    if (!t.isEmpty())
+                        m_cells.insert(key(m + j, r), t);
+                }
+                continue;
+            }
+            for (int j = 0; j < n; ++j) {
+                const int k = useFields ? mapping(j) : j;
+                if (k < 0 || k >= ds->fieldCount())
+                    continue;
+                const QString t = ds->text(rec, k).trimmed();
+                if (!t.isEmpty())
+                    m_cells.insert(key(m + j, r), t);
+            }
+        }
+    } else {
+        const int w = std::max(1, m_colCount - m);
+        setRowCount(m_fixedRows + std::max(1, (count + w - 1) / w));
+        if (!m_htmlTemplate.isEmpty()) {
+            const QString tmpl = m_htmlTemplate.join(QString());
+            for (int rec = 0; rec < count; ++rec)
+                m_cells.insert(key(m + rec % w, m_fixedRows + rec / w), expand(tmpl, rec));
+        }
+    }
+    if (m_closeWhenLoaded) {
+        FlagGuard fl(m_inFullLoad, true);
+        ds->close();
+    }
+    countRecords();
+    {
+        FlagGuard ss(m_selectScroll, true);
+        setRow(m_fixedRows);
+    }
+    setFixedCols(m_fixedColumns);
+    for (int c = 0; c < m_colCount && size_t(c) < m_widths.size(); ++c)
+        setColWidths(c, m_widths[size_t(c)]);
+    m_loaded = true;
+    m_model->changedAll();
+    viewport()->update();
+    if (OnDataLoaded)
+        OnDataLoaded(this);
+}
+
+// ---- editing (the grid's own cells; the dataset offers no writes)
+
+bool TDBAdvStringGrid::canEditCell(int c, int r) const
+{
+    if (!m_editing || c < m_fixedCols || r < m_fixedRows || c >= m_colCount || r >= m_rowCount)
+        return false;
+    if (m_pageMode && m_dataset && m_dataset->isOpen())
+        return false; // page-mode cells are the dataset's, which cannot be modified
+    const TStringGridField* item = itemOfColumn(c);
+    return !(item && item->ReadOnly());
+}
+
+bool TDBAdvStringGrid::ValidateCell(const QString& newValue)
+{
+    QString value = newValue;
+    bool valid = true;
+    if (OnCellValidate)
+        OnCellValidate(Col(), Row(), value, valid);
+    if (valid)
+        m_currCell = value;
+    return valid;
+}
+
+void TDBAdvStringGrid::cellEdited(int c, int r, const QString& text)
+{
+    QString value = text;
+    bool valid = true;
+    if (OnCellValidate)
+        OnCellValidate(c, r, value, valid);
+    if (!valid) {
+        m_currCell = m_cellCache;
+        return;
+    }
+    setCells(c, SortedRowIndex(r), value);
+    m_currCell = value;
+}
+
+void TDBAdvStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        m_currCell = m_cellCache;
+    QTableView::closeEditor(editor, hint);
+}
+
+// ---- column moves
+
+void TDBAdvStringGrid::MoveColumn(int from, int to)
+{
+    const int m = m_fixedCols;
+    const int n = m_colCount - m;
+    const int f = from - m;
+    const int t = to - m;
+    if (f < 0 || t < 0 || f >= n || t >= n || f == t)
+        return;
+    // The stored cells and the width travel with the column.
+    for (int r = 0; r < m_rowCount; ++r) {
+        const QString moving = m_cells.take(key(from, r));
+        const int step = f < t ? 1 : -1;
+        for (int c = from; c != to; c += step) {
+            const QString next = m_cells.take(key(c + step, r));
+            if (!next.isEmpty())
+                m_cells.insert(key(c, r), next);
+        }
+        if (!moving.isEmpty())
+            m_cells.insert(key(to, r), moving);
+    }
+    const int width = ColWidths(from);
+    if (m_fields.Count() > 0) {
+        if (f < m_fields.Count() && t < m_fields.Count())
+            m_fields.Move(f, t);
+    } else {
+        std::vector<int> map(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            map[size_t(i)] = mapping(i);
+        const int saved = map[size_t(f)];
+        map.erase(map.begin() + f);
+        map.insert(map.begin() + t, saved);
+        m_mapping = map;
+    }
+    std::vector<int> widths;
+    for (int c = 0; c < m_colCount; ++c)
+        widths.push_back(ColWidths(c));
+    widths.erase(widths.begin() + from);
+    widths.insert(widths.begin() + to, width);
+    for (int c = m; c < m_colCount; ++c)
+        setColWidths(c, widths[size_t(c)]);
+    m_model->changedAll();
+    viewport()->update();
+}
+
+// ---- record indicator
+
+void TDBAdvStringGrid::paintIndicator(QPainter* p, const QRect& rect, int r) const
+{
+    if (!m_dataset || !m_dataset->isOpen() || !m_showIndicator || m_fixedCols == 0 || r != Row())
+        return;
+    const int x = rect.left();
+    const int y = rect.top();
+    p->setPen(QPen(Qt::black, 1));
+    p->setBrush(Qt::black);
+    const QPoint tri[3] = {QPoint(x + 3, y + 3), QPoint(x + 3, y + 13), QPoint(x + 8, y + 8)};
+    p->drawPolygon(tri, 3);
+}

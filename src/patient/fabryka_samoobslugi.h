@@ -1,0 +1,17 @@
+#pragma once
+
+#include "patient/basen_info.h"
+#include "patient/kracjusz_info.h"
+
+// The screens of patient self-service: patient information, pool ticket and gate choice.
+// Routes not built yet keep the default (closed) answer.
+class FabrykaSamoobslugi : public FabrykaEkranow {
+public:
+    int k_info(int timeout) override { return m_pacjent.k_info(timeout); }
+    int b_info(int id, int timeout) override { return m_basen_brama.b_info(id, timeout); }
+    WynikWejscia wejsc_info(const DaneWejscia& dane) override { return m_basen_brama.wejsc_info(dane); }
+
+private:
+    FabrykaPacjenta m_pacjent;
+    FabrykaBasenuBramy m_basen_brama;
+};

@@ -1,0 +1,243 @@
+#include "patient/wejscia_info.h"
+
+#include "core/bazy_operacje.h"
+#include "core/glowne.h"
+#include "core/haslo.h"
+#include "core/pytaj.h"
+#include "patient/basen_info.h"
+#include "widgets/clicklabel.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* etykieta(QWidget* rodzic, const QString& nazwa, const QString& tekst, int piksele, bool gruba)
+{
+    auto* l = new QLabel(tekst, rodzic);
+    l->setObjectName(nazwa);
+    QFont f = l->font();
+    if (piksele > 0)
+        f.setPixelSize(piksele);
+    f.setBold(gruba);
+    l->setFont(f);
+    return l;
+}
+
+void kolor_tekstu(QLabel* l, const QColor& k)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, k);
+    l->setPalette(p);
+}
+
+void tlo(QWidget* w, const QColor& k)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, k);
+    w->setPalette(p);
+}
+
+widgets::ClickLabel* przycisk(QWidget* rodzic, const QString& nazwa, const QString& tekst, const QColor& kolor)
+{
+    auto* b = new widgets::ClickLabel(tekst, rodzic);
+    b->setObjectName(nazwa);
+    b->setFixedSize(106, 106);
+    b->setAlignment(Qt::AlignCenter);
+    b->setColors(kolor);
+    return b;
+}
+
+} // namespace
+
+Twejsc_info::Twejsc_info(QWidget* parent, TValmorentaKiosk_lumera* forma)
+    : TEkranKarty(parent), m_forma(forma)
+{
+    setObjectName(QStringLiteral("wejsc_info"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    resize(959, 509);
+    Tresc->hide(); // this window has no banner
+    Czas->hide();
+    Zegarek->stop();
+
+    PanelKuracjusz = new QWidget(this);
+    PanelKuracjusz->setObjectName(QStringLiteral("PanelKuracjusz"));
+    tlo(PanelKuracjusz, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+
+    auto* ramka = new QWidget(PanelKuracjusz);
+    tlo(ramka, QColor(0xD3, 0xD3, 0xD3));
+    zdjecie = new QLabel(ramka);
+    zdjecie->setObjectName(QStringLiteral("zdjecie"));
+    zdjecie->setFixedSize(200, 250);
+    zdjecie->setAlignment(Qt::AlignCenter);
+    zdjecie->setScaledContents(false);
+    (new QVBoxLayout(ramka))->addWidget(zdjecie);
+
+    nazwiskoimie = etykieta(PanelKuracjusz, QStringLiteral("nazwiskoimie"), {}, 21, true);
+    pobyt = etykieta(PanelKuracjusz, QStringLiteral("pobyt"), {}, 0, true);
+    pobyt_oddo = etykieta(PanelKuracjusz, QStringLiteral("pobyt_oddo"), {}, 0, true);
+    nrpokoju = etykieta(PanelKuracjusz, QStringLiteral("nrpokoju"), {}, 0, true);
+    obiekt = etykieta(PanelKuracjusz, QStringLiteral("obiekt"), {}, 0, true);
+
+    auto* dane = new QGridLayout;
+    dane->addWidget(nazwiskoimie, 0, 0, 1, 2);
+    dane->addWidget(new QLabel(QStringLiteral("Pobyt:"), PanelKuracjusz), 1, 0);
+    dane->addWidget(pobyt, 1, 1);
+    dane->addWidget(pobyt_oddo, 2, 1);
+    dane->addWidget(new QLabel(QStringLiteral("Numer pokoju:"), PanelKuracjusz), 3, 0);
+    dane->addWidget(nrpokoju, 3, 1);
+    dane->addWidget(new QLabel(QStringLiteral("Obiekt:"), PanelKuracjusz), 4, 0);
+    dane->addWidget(obiekt, 4, 1);
+    dane->setRowStretch(5, 1);
+
+    PanelPotw = new QWidget(PanelKuracjusz);
+    PanelPotw->setObjectName(QStringLiteral("PanelPotw"));
+    uwaga1 = etykieta(PanelPotw, QStringLiteral("uwaga1"), QStringLiteral("Ostrzeżenie"), 33, true);
+    kolor_tekstu(uwaga1, Qt::red);
+    uwaga2 = etykieta(PanelPotw, QStringLiteral("uwaga2"), QStringLiteral("Kuracjusz nie może opuszczać obiektu!"),
+                      27, true);
+    kolor_tekstu(uwaga2, kolor_z_bgr(0x525252));
+    uwaga1->hide();
+    uwaga2->hide();
+    wyjscie = przycisk(PanelPotw, QStringLiteral("wyjscie"), QStringLiteral("Wyjście"), kolor_z_bgr(0x0000C0));
+    wejscie = przycisk(PanelPotw, QStringLiteral("wejscie"), QStringLiteral("Wejście"), kolor_z_bgr(0x008000));
+    anulacja = przycisk(PanelPotw, QStringLiteral("anulacja"), QStringLiteral("Anulacja"), kolor_z_bgr(0x808080));
+    connect(wyjscie, &widgets::ClickLabel::clicked, this, [this] { wyjscieClick(false); });
+    connect(wejscie, &widgets::ClickLabel::clicked, this, [this] { wejscieClick(false); });
+    connect(anulacja, &widgets::ClickLabel::clicked, this, [this] { anulacjaClick(false); });
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(wyjscie);
+    przyciski->addWidget(wejscie);
+    przyciski->addWidget(anulacja);
+    przyciski->addStretch();
+    auto* potw = new QVBoxLayout(PanelPotw);
+    potw->addWidget(uwaga1, 0, Qt::AlignHCenter);
+    potw->addWidget(uwaga2, 0, Qt::AlignHCenter);
+    potw->addLayout(przyciski);
+
+    auto* gorny = new QHBoxLayout;
+    gorny->addWidget(ramka);
+    gorny->addLayout(dane, 1);
+    auto* uklad = new QVBoxLayout(PanelKuracjusz);
+    uklad->addLayout(gorny);
+    uklad->addWidget(PanelPotw);
+    PanelKuracjusz->resize(PanelKuracjusz->sizeHint().expandedTo(QSize(760, 460)));
+
+    auto* f10 = new QAction(this);
+    f10->setShortcut(Qt::Key_F10);
+    f10->setShortcutContext(Qt::WindowShortcut);
+    connect(f10, &QAction::triggered, this, [this] { wejscieClick(false); });
+    addAction(f10);
+
+    potwierdzenie = [] {
+        Tpodaj_haslo haslo;
+        return pokaz_podrzedny(haslo);
+    };
+}
+
+void Twejsc_info::ustaw(const DaneWejscia& d)
+{
+    if (!d.zdjecie.isNull())
+        zdjecie->setPixmap(QPixmap::fromImage(d.zdjecie).scaled(zdjecie->size(), Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation));
+    nazwiskoimie->setText(d.nazwiskoimie);
+    pobyt->setText(d.pobyt);
+    pobyt_oddo->setText(d.pobyt_oddo);
+    kolor_tekstu(pobyt_oddo, d.pobyt_oddo_kolor.isValid() ? d.pobyt_oddo_kolor : QColor(Qt::black));
+    nrpokoju->setText(d.nrpokoju);
+    obiekt->setText(d.obiekt);
+    uwaga1->setVisible(d.uwaga1);
+    uwaga2->setVisible(d.uwaga2);
+    if (d.kolor.isValid())
+        tlo(this, d.kolor);
+}
+
+bool Twejsc_info::AutoryzujPracownika(bool wymus)
+{
+    TValmorentaKiosk_lumera* forma = m_forma ? m_forma : ValmorentaKiosk_lumera;
+    if (!wymus && forma && forma->wejscia_id_pracownika != -1)
+        return true;
+    const int wynik = potwierdzenie ? potwierdzenie() : ekran_anuluj;
+    ustaw_aktywny_edit();
+    if (wynik != ekran_ok)
+        return false;
+    fb::Dataset* p = DM1 ? DM1->IBPracownik : nullptr;
+    if (p && p->isOpen() && !p->isEmpty()) {
+        if (forma) {
+            forma->wejscia_id_pracownika = p->field(QStringLiteral("ID")).asInteger();
+            forma->wejscia_nazwisko_pracownika = p->field(QStringLiteral("NAZWISKO")).asString();
+            forma->wejscia_logowanie_pracownika = czas_serwera();
+        }
+        return true;
+    }
+    if (forma)
+        forma->Komunikat(QStringLiteral("Nie masz uprawnień!"), kolor_bledu());
+    return false;
+}
+
+void Twejsc_info::wybierz(int opcja, bool wymus)
+{
+    if (!AutoryzujPracownika(wymus))
+        return;
+    wybrana_opcja = opcja;
+    done(ekran_ok);
+}
+
+void Twejsc_info::wejscieClick(bool wymus)
+{
+    wybierz(0, wymus);
+}
+
+void Twejsc_info::wyjscieClick(bool wymus)
+{
+    if (uwaga1->isVisibleTo(this)) {
+        // A patient who must not leave: a click only warns, a typed command does nothing.
+        if (!wymus)
+            pytaj(QStringLiteral("Kuracjusz nie może opuszczać obiektu!"), 29, false);
+        return;
+    }
+    wybierz(1, wymus);
+}
+
+void Twejsc_info::anulacjaClick(bool wymus)
+{
+    wybierz(-1, wymus);
+}
+
+void Twejsc_info::kartaWczytana(const QString& kod)
+{
+    const QString t = kod.toUpper();
+    Edit1->clear();
+    // Card codes are ignored here; only the typed commands act.
+    if (t == QLatin1String("+WEJSCIE"))
+        wejscieClick(true);
+    else if (t == QLatin1String("+WYJSCIE"))
+        wyjscieClick(true);
+    else if (t == QLatin1String("+ANULUJ"))
+        anulacjaClick(true);
+}
+
+void Twejsc_info::resizeEvent(QResizeEvent* e)
+{
+    TEkranKarty::resizeEvent(e);
+    PanelKuracjusz->move((width() - PanelKuracjusz->width()) / 2, (height() - PanelKuracjusz->height()) / 2);
+}
+
+WynikWejscia FabrykaBasenuBramy::wejsc_info(const DaneWejscia& dane)
+{
+    Twejsc_info okno;
+    okno.ustaw(dane);
+    okno.setWindowState(Qt::WindowMaximized);
+    const int wynik = okno.exec();
+    return WynikWejscia{wynik, okno.wybrana_opcja};
+}

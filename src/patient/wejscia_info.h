@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/ekran_karty.h"
+#include "core/ekrany.h"
+
+#include <QString>
+#include <functional>
+
+class QLabel;
+class TValmorentaKiosk_lumera;
+
+namespace widgets {
+class ClickLabel;
+}
+
+// Gate entry and exit choice: the gate operator records what the patient does.
+// Every choice needs a gate operator; the window has no time-out and stays until
+// a choice succeeds (modal result 1, also for cancel).
+class Twejsc_info : public TEkranKarty {
+    Q_OBJECT
+public:
+    // forma: the main form that holds the gate operator's log-in (the global one when null).
+    explicit Twejsc_info(QWidget* parent = nullptr, TValmorentaKiosk_lumera* forma = nullptr);
+
+    int wybrana_opcja = -2; // -2 none, -1 cancel, 0 entry, 1 exit
+
+    QWidget* PanelKuracjusz;
+    QLabel* zdjecie;
+    QLabel* nazwiskoimie;
+    QLabel* pobyt;
+    QLabel* pobyt_oddo;
+    QLabel* nrpokoju;
+    QLabel* obiekt;
+    QWidget* PanelPotw;
+    QLabel* uwaga1;
+    QLabel* uwaga2;
+    widgets::ClickLabel* wyjscie;
+    widgets::ClickLabel* wejscie;
+    widgets::ClickLabel* anulacja;
+
+    // Fills the window as the opener does.
+    void ustaw(const DaneWejscia& dane);
+
+    // The employee card confirmation; result 1 = confirmed (DM1->IBPracownik open).
+    // Shows Tpodaj_haslo unless replaced (tests).
+    std::function<int()> potwierdzenie;
+
+    bool AutoryzujPracownika(bool wymus);
+    void wejscieClick(bool wymus = false);
+    void wyjscieClick(bool wymus = false);
+    void anulacjaClick(bool wymus = false);
+
+protected:
+    void kartaWczytana(const QString& kod) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void wybierz(int opcja, bool wymus);
+    TValmorentaKiosk_lumera* m_forma;
+};

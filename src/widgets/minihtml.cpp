@@ -1,0 +1,656 @@
+#include "widgets/minihtml.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QPainter>
+#include <QTextDocument>
+#include <QUrl>
+#include <cmath>
+
+#include "widgets/imagelist.h"
+#include "widgets/picturecontainer.h"
+
+namespace widgets {
+
+namespace {
+
+// Bounds that keep hostile sizes from building huge layouts.
+constexpr int MaxFontPixels = 400;
+constexpr int MaxImageSide = 4096;
+
+int pointsToPixels(double points)
+{
+    // Sizes are drawn as pixels at 96 DPI so a text looks alike on every screen.
+    return int(std::lround(points * 96.0 / 72.0));
+}
+
+const QHash<QString, QRgb>& colourNames()
+{
+    // The platform's colour constants (lower case) with their RGB values;
+    // system colours take the values of a default desktop theme.
+    static const QHash<QString, QRgb> names = {
+        {QStringLiteral("clblack"), 0x000000},       {QStringLiteral("clmaroon"), 0x800000},
+        {QStringLiteral("clgreen"), 0x008000},       {QStringLiteral("clolive"), 0x808000},
+        {QStringLiteral("clnavy"), 0x000080},        {QStringLiteral("clpurple"), 0x800080},
+        {QStringLiteral("clteal"), 0x008080},        {QStringLiteral("clgray"), 0x808080},
+        {QStringLiteral("clgrey"), 0x808080},        {QStringLiteral("clsilver"), 0xC0C0C0},
+        {QStringLiteral("clred"), 0xFF0000},         {QStringLiteral("cllime"), 0x00FF00},
+        {QStringLiteral("clyellow"), 0xFFFF00},      {QStringLiteral("clblue"), 0x0000FF},
+        {QStringLiteral("clfuchsia"), 0xFF00FF},     {QStringLiteral("claqua"), 0x00FFFF},
+        {QStringLiteral("clwhite"), 0xFFFFFF},       {QStringLiteral("clltgray"), 0xC0C0C0},
+        {QStringLiteral("cldkgray"), 0x808080},      {QStringLiteral("clmoneygreen"), 0xC0DCC0},
+        {QStringLiteral("clskyblue"), 0xA6CAF0},     {QStringLiteral("clcream"), 0xFFFBF0},
+        {QStringLiteral("clmedgray"), 0xA0A0A4},     {QStringLiteral("clwebdarkorange"), 0xFF8C00},
+        {QStringLiteral("clwindowtext"), 0x000000},  {QStringLiteral("clwindow"), 0xFFFFFF},
+        {QStringLiteral("clbtnface"), 0xF0F0F0},     {QStringLiteral("clbtntext"), 0x000000},
+        {QStringLiteral("clbtnshadow"), 0xA0A0A0},   {QStringLiteral("clbtnhighlight"), 0xFFFFFF},
+        {QStringLiteral("clhighlight"), 0x0078D7},   {QStringLiteral("clhighlighttext"), 0xFFFFFF},
+        {QStringLiteral("clgraytext"), 0x6D6D6D},    {QStringLiteral("clinfobk"), 0xFFFFE1},
+        {QStringLiteral("clinfotext"), 0x000000},    {QStringLiteral("clmenu"), 0xF0F0F0},
+        {QStringLiteral("clmenutext"), 0x000000},    {QStringLiteral("clmenubar"), 0xF0F0F0},
+        {QStringLiteral("clmenuhighlight"), 0x3399FF}, {QStringLiteral("clhotlight"), 0x0066CC},
+        {QStringLiteral("clactivecaption"), 0x99B4D1}, {QStringLiteral("clinactivecaption"), 0xBFCDDB},
+        {QStringLiteral("clcaptiontext"), 0x000000}, {QStringLiteral("clinactivecaptiontext"), 0x000000},
+        {QStringLiteral("clgradientactivecaption"), 0xB9D1EA},
+        {QStringLiteral("clgradientinactivecaption"), 0xD7E4F2},
+        {QStringLiteral("clactiveborder"), 0xB4B4B4}, {QStringLiteral("clinactiveborder"), 0xF4F7FC},
+        {QStringLiteral("clwindowframe"), 0x646464}, {QStringLiteral("cl3ddkshadow"), 0x696969},
+        {QStringLiteral("cl3dlight"), 0xE3E3E3},     {QStringLiteral("clscrollbar"), 0xC8C8C8},
+        {QStringLiteral("clbackground"), 0x000000},  {QStringLiteral("clappworkspace"), 0xABABAB},
+    };
+    return names;
+}
+
+bool isHex(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
+// ---- tokenizer -------------------------------------------------------------
+
+struct Tag {
+    QString name;                 // lower case
+    bool closing = false;
+    QHash<QString, QString> attrs;  // lower-case names
+};
+
+// Attributes of a tag body; tolerant of blanks around '=' and of stray quotes.
+QHash<QString, QString> parseAttributes(QStringView body)
+{
+    QHash<QString, QString> attrs;
+    qsizetype i = 0;
+    const qsizetype n = body.size();
+    while (i < n) {
+        while (i < n && !body[i].isLetter())
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && (body[i].isLetterOrNumber() || body[i] == u'-' || body[i] == u'_'))
+            ++i;
+        const QString name = body.mid(nameStart, i - nameStart).toString().toLower();
+        if (name.isEmpty())
+            break;
+        qsizetype j = i;
+        while (j < n && body[j].isSpace())
+            ++j;
+        QString value;
+        if (j < n && body[j] == u'=') {
+            ++j;
+            while (j < n && body[j].isSpace())
+                ++j;
+            if (j < n && (body[j] == u'"' || body[j] == u'\'')) {
+                const QChar quote = body[j++];
+                const qsizetype start = j;
+                while (j < n && body[j] != quote)
+                    ++j;
+                value = body.mid(start, j - start).toString();
+                if (j < n)
+                    ++j;
+            } else {
+                const qsizetype start = j;
+                while (j < n && !body[j].isSpace())
+                    ++j;
+                value = body.mid(start, j - start).toString();
+            }
+            i = j;
+        }
+        if (!attrs.contains(name))
+            attrs.insert(name, value.trimmed());
+    }
+    return attrs;
+}
+
+QString decodeEntity(QStringView text, qsizetype& i)
+{
+    // text[i] == '&'; on success i moves past ';'.
+    const qsizetype semi = text.indexOf(u';', i + 1);
+    if (semi < 0 || semi - i > 10)
+        return {};
+    const QStringView name = text.mid(i + 1, semi - i - 1);
+    QString out;
+    if (name.startsWith(u'#')) {
+        bool ok = false;
+        uint code = 0;
+        if (name.size() > 1 && (name[1] == u'x' || name[1] == u'X'))
+            code = name.mid(2).toUInt(&ok, 16);
+        else
+            code = name.mid(1).toUInt(&ok, 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return {};
+        const char32_t c = code;
+        out = QString::fromUcs4(&c, 1);
+    } else {
+        static const QHash<QString, QString> named = {
+            {QStringLiteral("nbsp"), QString(QChar(0xA0))}, {QStringLiteral("amp"), QStringLiteral("&")},
+            {QStringLiteral("lt"), QStringLiteral("<")},    {QStringLiteral("gt"), QStringLiteral(">")},
+            {QStringLiteral("quot"), QStringLiteral("\"")}, {QStringLiteral("apos"), QStringLiteral("'")},
+            {QStringLiteral("euro"), QString(QChar(0x20AC))}, {QStringLiteral("copy"), QString(QChar(0xA9))},
+            {QStringLiteral("reg"), QString(QChar(0xAE))},  {QStringLiteral("deg"), QString(QChar(0xB0))},
+            {QStringLiteral("trade"), QString(QChar(0x2122))}, {QStringLiteral("bull"), QString(QChar(0x2022))},
+        };
+        out = named.value(name.toString().toLower());
+        if (out.isEmpty())
+            return {};
+    }
+    i = semi + 1;
+    return out;
+}
+
+// Walks a mini text: calls onText for visible text (entities decoded) and
+// onTag for tags; comments are skipped. Always advances, so it ends.
+template <typename TextFn, typename TagFn>
+void scan(const QString& mini, TextFn onText, TagFn onTag)
+{
+    const QStringView s(mini);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    QString pending;
+    auto flush = [&] {
+        if (!pending.isEmpty()) {
+            onText(pending);
+            pending.clear();
+        }
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'<' && i + 1 < n) {
+            const QChar d = s[i + 1];
+            if (s.mid(i, 4) == u"<!--") {
+                flush();
+                const qsizetype end = s.indexOf(u"-->", i + 4);
+                i = end < 0 ? n : end + 3;
+                continue;
+            }
+            if (d.isLetter() || d == u'/' || d == u'!' || d == u'?') {
+                flush();
+                const qsizetype end = s.indexOf(u'>', i + 1);
+                const qsizetype stop = end < 0 ? n : end;
+                if (d != u'!' && d != u'?') {
+                    Tag tag;
+                    qsizetype j = i + 1;
+                    if (s[j] == u'/') {
+                        tag.closing = true;
+                        ++j;
+                    }
+                    while (j < stop && s[j].isSpace())
+                        ++j;
+                    const qsizetype nameStart = j;
+                    while (j < stop && s[j].isLetterOrNumber())
+                        ++j;
+                    tag.name = s.mid(nameStart, j - nameStart).toString().toLower();
+                    if (!tag.closing)
+                        tag.attrs = parseAttributes(s.mid(j, stop - j));
+                    // An unterminated tag swallows the rest, as a browser would.
+                    if (end >= 0 && !tag.name.isEmpty())
+                        onTag(tag);
+                }
+                i = end < 0 ? n : end + 1;
+                continue;
+            }
+        }
+        if (c == u'&') {
+            qsizetype j = i;
+            const QString decoded = decodeEntity(s, j);
+            if (!decoded.isEmpty()) {
+                pending += decoded;
+                i = j;
+                continue;
+            }
+        }
+        pending += (c == u'\r' || c == u'\n' || c == u'\t') ? QChar(u' ') : c;
+        ++i;
+    }
+    flush();
+}
+
+// ---- translation -------------------------------------------------------------
+
+struct FontFrame {
+    QColor color;
+    QColor background;
+    int pixelSize = 0;
+    QString face;
+};
+
+struct Style {
+    QColor color;
+    QColor background;
+    int pixelSize = 0;
+    QString face;
+    bool bold = false, italic = false, underline = false, strike = false;
+    int vertical = 0;  // 1 super, -1 sub
+};
+
+struct Paragraph {
+    QString align;
+    QColor background;
+    QString body;
+    bool empty = true;          // nothing shown yet
+    bool endsWithBreak = false;
+};
+
+QString cssColor(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+QString styleCss(const Style& st)
+{
+    QStringList css;
+    if (st.color.isValid())
+        css << QStringLiteral("color:") + cssColor(st.color);
+    if (st.background.isValid())
+        css << QStringLiteral("background-color:") + cssColor(st.background);
+    if (st.pixelSize > 0)
+        css << QStringLiteral("font-size:%1px").arg(st.pixelSize);
+    if (!st.face.isEmpty())
+        css << QStringLiteral("font-family:'%1'").arg(st.face);
+    if (st.bold)
+        css << QStringLiteral("font-weight:700");
+    if (st.italic)
+        css << QStringLiteral("font-style:italic");
+    if (st.underline || st.strike) {
+        QString d = QStringLiteral("text-decoration:");
+        if (st.underline)
+            d += QStringLiteral(" underline");
+        if (st.strike)
+            d += QStringLiteral(" line-through");
+        css << d;
+    }
+    if (st.vertical > 0)
+        css << QStringLiteral("vertical-align:super");
+    else if (st.vertical < 0)
+        css << QStringLiteral("vertical-align:sub");
+    return css.join(u';');
+}
+
+QString escapeText(const QString& text)
+{
+    // Runs of blanks stay visible (the pack draws every blank) yet may wrap.
+    QString out;
+    out.reserve(text.size() + 8);
+    bool prevSpace = false;
+    for (QChar c : text) {
+        if (c == u' ') {
+            out += prevSpace ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+            prevSpace = true;
+            continue;
+        }
+        prevSpace = false;
+        switch (c.unicode()) {
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        case 0xA0: out += QStringLiteral("&nbsp;"); break;
+        default:
+            if (c.unicode() >= 0x20 || c == u' ')
+                out += c;
+        }
+    }
+    return out;
+}
+
+struct Translation {
+    QString html;
+    QList<QPair<QUrl, QImage>> images;
+};
+
+QImage findPicture(const QString& src, const PictureSources& sources, QUrl& url)
+{
+    const QString trimmed = src.trimmed();
+    if (trimmed.startsWith(QStringLiteral("idx:"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int index = trimmed.mid(4).trimmed().toInt(&ok);
+        const ImageList& list = sources.images ? *sources.images : ImageList::shared();
+        if (!ok || index < 0 || index >= list.count())
+            return {};
+        url = QUrl(QStringLiteral("minihtml:idx/%1").arg(index));
+        return list.image(index);
+    }
+    for (int k = 0; k < sources.containers.size(); ++k) {
+        const PictureContainer* box = sources.containers.at(k);
+        if (box && box->contains(trimmed)) {
+            const QImage image = box->picture(trimmed);
+            if (image.isNull())
+                return {};
+            url = QUrl(QStringLiteral("minihtml:pic/%1/").arg(k) +
+                       QString::fromLatin1(QUrl::toPercentEncoding(trimmed.toLower())));
+            return image;
+        }
+    }
+    return {};
+}
+
+int sizeAttribute(const QString& value, int limit)
+{
+    bool ok = false;
+    const int v = value.trimmed().toInt(&ok);
+    return ok && v > 0 ? qMin(v, limit) : 0;
+}
+
+Translation translate(const QString& mini, const PictureSources& sources)
+{
+    Translation out;
+    QList<FontFrame> fonts;
+    int bold = 0, italic = 0, underline = 0, strike = 0, sup = 0, sub = 0;
+    QList<Paragraph> paragraphs;
+    Paragraph current;
+    bool explicitParagraph = false;
+
+    auto style = [&] {
+        Style st;
+        for (const FontFrame& f : fonts) {
+            if (f.color.isValid())
+                st.color = f.color;
+            if (f.background.isValid())
+                st.background = f.background;
+            if (f.pixelSize > 0)
+                st.pixelSize = f.pixelSize;
+            if (!f.face.isEmpty())
+                st.face = f.face;
+        }
+        st.bold = bold > 0;
+        st.italic = italic > 0;
+        st.underline = underline > 0;
+        st.strike = strike > 0;
+        st.vertical = sup > 0 ? 1 : (sub > 0 ? -1 : 0);
+        return st;
+    };
+    auto endParagraph = [&] {
+        paragraphs.append(current);
+        Paragraph next;
+        current = next;
+    };
+    auto openSpan = [&](const Style& st) {
+        const QString css = styleCss(st);
+        return css.isEmpty() ? QStringLiteral("<span>") : QStringLiteral("<span style=\"%1\">").arg(css);
+    };
+
+    auto onText = [&](const QString& text) {
+        current.body += openSpan(style()) + escapeText(text) + QStringLiteral("</span>");
+        current.empty = false;
+        current.endsWithBreak = false;
+    };
+    auto onTag = [&](const Tag& tag) {
+        const QString& t = tag.name;
+        if (t == u"p" || t == u"div") {
+            if (tag.closing) {
+                if (explicitParagraph || !current.empty) {
+                    endParagraph();
+                    explicitParagraph = false;
+                }
+                return;
+            }
+            // A paragraph replaces a break that ends the text before it.
+            if (!current.empty || explicitParagraph) {
+                if (current.endsWithBreak) {
+                    current.body.chop(QStringLiteral("<br />").size());
+                    current.endsWithBreak = false;
+                }
+                endParagraph();
+            }
+            explicitParagraph = true;
+            const QString align = tag.attrs.value(QStringLiteral("align")).toLower();
+            if (align == u"left" || align == u"right" || align == u"center" || align == u"justify")
+                current.align = align;
+            current.background = parseMiniColor(tag.attrs.value(QStringLiteral("bgcolor")));
+            return;
+        }
+        if (t == u"br") {
+            if (tag.closing)
+                return;
+            current.body += QStringLiteral("<br />");
+            current.empty = false;
+            current.endsWithBreak = true;
+            return;
+        }
+        if (t == u"hr") {
+            if (tag.closing)
+                return;
+            const Paragraph keep = current;
+            if (!current.empty || explicitParagraph)
+                endParagraph();
+            Paragraph rule;
+            rule.align = QStringLiteral("hr");
+            paragraphs.append(rule);
+            current.align = keep.align;
+            current.background = keep.background;
+            return;
+        }
+        if (t == u"font") {
+            if (tag.closing) {
+                if (!fonts.isEmpty())
+                    fonts.removeLast();
+                return;
+            }
+            FontFrame f;
+            f.color = parseMiniColor(tag.attrs.value(QStringLiteral("color")));
+            f.background = parseMiniColor(tag.attrs.value(QStringLiteral("bgcolor")));
+            bool ok = false;
+            const double pt = tag.attrs.value(QStringLiteral("size")).toDouble(&ok);
+            if (ok && pt > 0)
+                f.pixelSize = qBound(1, pointsToPixels(pt), MaxFontPixels);
+            // Only a plain family name reaches the style text.
+            for (QChar c : tag.attrs.value(QStringLiteral("face")))
+                if (c.isLetterOrNumber() || c == u' ' || c == u'-')
+                    f.face += c;
+            f.face = f.face.trimmed().left(64);
+            if (fonts.size() < 1000)
+                fonts.append(f);
+            return;
+        }
+        auto counter = [&](int& c) {
+            if (tag.closing)
+                c = qMax(0, c - 1);
+            else if (c < 1000)
+                ++c;
+        };
+        if (t == u"b" || t == u"strong")
+            return counter(bold);
+        if (t == u"i" || t == u"em")
+            return counter(italic);
+        if (t == u"u")
+            return counter(underline);
+        if (t == u"s" || t == u"strike" || t == u"del")
+            return counter(strike);
+        if (t == u"sup")
+            return counter(sup);
+        if (t == u"sub")
+            return counter(sub);
+        if (t == u"img") {
+            if (tag.closing)
+                return;
+            QUrl url;
+            const QImage image = findPicture(tag.attrs.value(QStringLiteral("src")), sources, url);
+            if (image.isNull())
+                return;  // a missing picture draws nothing
+            bool known = false;
+            for (const auto& r : std::as_const(out.images))
+                known = known || r.first == url;
+            if (!known)
+                out.images.append({url, image});
+            QString img = QStringLiteral("<img src=\"%1\"").arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped());
+            const int w = sizeAttribute(tag.attrs.value(QStringLiteral("width")), MaxImageSide);
+            const int h = sizeAttribute(tag.attrs.value(QStringLiteral("height")), MaxImageSide);
+            if (w > 0)
+                img += QStringLiteral(" width=\"%1\"").arg(w);
+            if (h > 0)
+                img += QStringLiteral(" height=\"%1\"").arg(h);
+            const QString valign = tag.attrs.value(QStringLiteral("valign")).toLower();
+            if (valign == u"middle" || valign == u"center")
+                img += QStringLiteral(" align=\"middle\"");
+            else if (valign == u"top")
+                img += QStringLiteral(" align=\"top\"");
+            img += QStringLiteral(" />");
+            current.body += img;
+            current.empty = false;
+            current.endsWithBreak = false;
+            return;
+        }
+        // Anything else (links, lists, tables, scripts) is left out; its text stays.
+    };
+
+    scan(mini, onText, onTag);
+    if (!current.empty || explicitParagraph)
+        paragraphs.append(current);
+
+    QString html = QStringLiteral("<html><body>");
+    for (const Paragraph& p : std::as_const(paragraphs)) {
+        if (p.align == u"hr") {
+            html += QStringLiteral("<hr />");
+            continue;
+        }
+        html += QStringLiteral("<p style=\"margin:0px;");
+        if (p.body.isEmpty())
+            html += QStringLiteral("-qt-paragraph-type:empty;");
+        if (p.background.isValid())
+            html += QStringLiteral("background-color:") + cssColor(p.background) + u';';
+        html += u'"';
+        if (!p.align.isEmpty())
+            html += QStringLiteral(" align=\"%1\"").arg(p.align);
+        html += u'>';
+        // An empty paragraph still takes its line, as in the pack's drawing.
+        html += p.body.isEmpty() ? QStringLiteral("<br />") : p.body;
+        html += QStringLiteral("</p>");
+    }
+    html += QStringLiteral("</body></html>");
+    out.html = html;
+    return out;
+}
+
+QFont pixelFont(const QFont& base)
+{
+    QFont f = base;
+    if (f.pixelSize() <= 0) {
+        const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 9.0;
+        f.setPixelSize(qMax(1, pointsToPixels(pt)));
+    }
+    return f;
+}
+
+}  // namespace
+
+QColor parseMiniColor(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return {};
+    const QString lower = v.toLower();
+    if (lower.startsWith(u'$')) {
+        // The platform's own order: $BBGGRR (a fourth, leading byte is a flag).
+        const QStringView hex = QStringView(lower).mid(1);
+        if (!isHex(hex) || hex.size() > 8)
+            return {};
+        const uint raw = hex.toUInt(nullptr, 16);
+        return QColor(int(raw & 0xFF), int((raw >> 8) & 0xFF), int((raw >> 16) & 0xFF));
+    }
+    if (lower.startsWith(u'#')) {
+        const QStringView hex = QStringView(lower).mid(1);
+        if (!isHex(hex) || (hex.size() != 6 && hex.size() != 3))
+            return {};
+        return QColor::fromString(lower);
+    }
+    const auto it = colourNames().constFind(lower);
+    if (it != colourNames().constEnd())
+        return QColor(*it);
+    if (lower == u"clnone" || lower == u"cldefault")
+        return {};
+    for (QChar c : lower)
+        if (c < u'a' || c > u'z')
+            return {};
+    if (QColor::isValidColorName(lower))
+        return QColor::fromString(lower);
+    return {};
+}
+
+QString toQtRichText(const QString& mini, const PictureSources& src)
+{
+    return translate(mini, src).html;
+}
+
+void setupDocument(QTextDocument& doc, const QString& mini, const PictureSources& src, const QFont& base)
+{
+    const Translation t = translate(mini, src);
+    doc.clear();
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(pixelFont(base));
+    // Every picture the text may show is a resource of the document before the
+    // HTML is read, so the document never has to load anything.
+    for (const auto& r : t.images)
+        doc.addResource(QTextDocument::ImageResource, r.first, QVariant(r.second));
+    doc.setHtml(t.html);
+}
+
+void paintMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src,
+                   const QFont& base)
+{
+    if (!painter || rect.isEmpty())
+        return;
+    QTextDocument doc;
+    setupDocument(doc, mini, src, base);
+    doc.setTextWidth(rect.width());
+    painter->save();
+    painter->translate(rect.topLeft());
+    const QRect clip(0, 0, rect.width(), rect.height());
+    painter->setClipRect(clip, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    // The painter's pen gives the default text colour (e.g. white on a selected row).
+    ctx.palette.setColor(QPalette::Text, painter->pen().color());
+    ctx.clip = clip;
+    doc.documentLayout()->draw(painter, ctx);
+    painter->restore();
+}
+
+QSize miniHtmlSize(const QString& mini, int width, const PictureSources& src, const QFont& base)
+{
+    QTextDocument doc;
+    setupDocument(doc, mini, src, base);
+    if (width > 0)
+        doc.setTextWidth(width);
+    const QSizeF s = doc.size();
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+QString plainText(const QString& mini)
+{
+    QString out;
+    scan(
+        mini, [&](const QString& text) { out += text; },
+        [&](const Tag& tag) {
+            if (tag.name == u"br" && !tag.closing) {
+                out += u'\n';
+            } else if (tag.name == u"p" || tag.name == u"div" || tag.name == u"hr") {
+                // A new paragraph starts a new line unless one was just begun.
+                if (!tag.closing && !out.isEmpty() && !out.endsWith(u'\n'))
+                    out += u'\n';
+            }
+        });
+    return out;
+}
+
+}  // namespace widgets

@@ -1,0 +1,411 @@
+#include "controls/sDBAdvGrd.h"
+#include "core/TimeOut.h"
+#include "core/bazy_operacje.h"
+#include "core/dyspozycja.h"
+#include "core/ekrany.h"
+#include "core/formatdaty.h"
+#include "core/glowne.h"
+#include "core/polaczenie.h"
+#include "core/zegary.h"
+#include "patient/kracjusz_info.h"
+#include "patient/pieniadze.h"
+#include "platform/inifile.h"
+#include "support/envguard.h"
+#include "support/fixtures.h"
+#include "widgets/minihtml.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString czekaj = QStringLiteral("Proszę czekać ...");
+
+// The real patient factory; the test looks at the screen once it is shown and
+// closes it if the test's own steps did not.
+class PodgladanaFabryka : public FabrykaPacjenta {
+public:
+    std::function<void(Tk_info&)> gdy_pokazany;
+    int otwarcia = 0;
+    int wynik = -1;
+    bool zamkniety_przez_test = false;
+
+protected:
+    int pokaz(Tk_info& e) override
+    {
+        ++otwarcia;
+        QTimer::singleShot(0, &e, [this, &e] {
+            if (gdy_pokazany)
+                gdy_pokazany(e);
+            if (e.isVisible()) {
+                zamkniety_przez_test = true;
+                e.done(99);
+            }
+        });
+        wynik = FabrykaPacjenta::pokaz(e);
+        return wynik;
+    }
+};
+
+// A station (not a gate) with its main form; the card goes through the main screen's dispatch.
+class KInfoTest : public BazaTest {
+protected:
+    void SetUp() override
+    {
+        BazaTest::SetUp();
+        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
+        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
+        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        forma->tryb = QLatin1Char('Z');
+        forma->kuracjusz_timeout = 30;
+        forma->pracownik_timeout = 60;
+        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
+        zegary::ustaw_tick([this] { return tik; });
+        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+    }
+    void TearDown() override
+    {
+        ustaw_fabryke_ekranow(poprzednia);
+        zegary::ustaw_tick({});
+        forma.reset();
+        BazaTest::TearDown();
+    }
+
+    void karta(const QString& kod)
+    {
+        forma->Edit1->setText(kod);
+        obsluz_karte(*forma, kod);
+        EXPECT_FALSE(DM1->IBBaza->isOpen());
+        EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);
+    }
+
+    // A card typed into the screen's hidden edit, ended with Enter.
+    static void wpisz(Tk_info& e, const QString& kod)
+    {
+        e.Edit1->setFocus();
+        QTest::keyClicks(e.Edit1, kod);
+        QTest::keyClick(e.Edit1, Qt::Key_Return);
+    }
+
+    void wykonaj(const QString& sql)
+    {
+        auto c = testy::polacz(kopia->sciezka());
+        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setParamCheck(false);
+        s.setSql(sql);
+        s.execute();
+        t.commit();
+    }
+
+    // KOMPUTER/ID_OPERATORA/ID_KURACJUSZA of every help record.
+    QStringList pomoce()
+    {
+        auto c = testy::polacz(kopia->sciezka());
+        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID");
+        s.execute();
+        QStringList l;
+        while (!s.eof()) {
+            l << s.text(0) + "/" + s.text(1) + "/" + s.text(2);
+            s.next();
+        }
+        return l;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<EnvGuard> program;
+    std::unique_ptr<TValmorentaKiosk_lumera> forma;
+    PodgladanaFabryka fabryka;
+    FabrykaEkranow* poprzednia = nullptr;
+    quint32 tik = 1000;
+};
+
+QString tekst(const QString& html)
+{
+    return widgets::plainText(html);
+}
+
+TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
+{
+    struct {
+        QString imie, typ, okres, dyzurka, koszyk, historia;
+        bool zdjecie = false, dyzurka_widoczna = false;
+        int wiersze_planu = -1, aktywna_strona = -1, edit_aktywny = 0, timeout = 0;
+        QStringList plan, kolory, koszyk_w, historia_w;
+        bool naglowki_scalone = false;
+        QString poprzednia_z_pierwszej, nastepna_z_ostatniej;
+        int koszyk_po_strzalce = -1;
+        bool kursor_koszyka_poprawny = false;
+    } w;
+    fabryka.gdy_pokazany = [&](Tk_info& e) {
+        w.imie = e.imienazwisko->text();
+        w.typ = e.Label3->text();
+        w.okres = e.Label4->text();
+        w.dyzurka = e.Label5->text();
+        w.dyzurka_widoczna = e.Label5->isVisible() && e.Label6->isVisible();
+        w.zdjecie = e.zdjecie->pixmap().isNull() == false;
+        w.koszyk = e.rzmkoszlabel->text();
+        w.historia = e.rzmhistlabel->text();
+        w.aktywna_strona = e.pc1->currentIndex();
+        w.edit_aktywny = DM1->AktywnyEdit.data() == e.Edit1;
+        w.timeout = e.TimeOut1->TimeOut;
+        w.wiersze_planu = e.AdvStringGrid1->rowCount();
+        w.naglowki_scalone = e.AdvStringGrid1->IsMerged(0) && e.AdvStringGrid1->IsMerged(4) && !e.AdvStringGrid1->IsMerged(1);
+        for (int r = 0; r < e.AdvStringGrid1->rowCount(); ++r) {
+            w.plan << tekst(e.AdvStringGrid1->Cells(0, r)) + "|" + tekst(e.AdvStringGrid1->Cells(1, r));
+            w.kolory << (e.AdvStringGrid1->IsMerged(r) ? QStringLiteral("-") : e.AdvStringGrid1->RowColor(r).name());
+        }
+        for (int r = 1; r <= e.IBKoszyk->recordCount(); ++r)
+            w.koszyk_w << tekst(e.DBAdvGrid1->Cells(0, r)) + "|" + tekst(e.DBAdvGrid1->Cells(1, r)) + "|"
+                              + tekst(e.DBAdvGrid1->Cells(2, r)) + "|" + tekst(e.DBAdvGrid1->Cells(3, r));
+        for (int r = 1; r <= e.IBHistoria->recordCount(); ++r)
+            w.historia_w << tekst(e.DBAdvStringGrid1->Cells(1, r)) + "|" + tekst(e.DBAdvStringGrid1->Cells(2, r)) + "|"
+                                + tekst(e.DBAdvStringGrid1->Cells(3, r));
+        w.kursor_koszyka_poprawny = e.IBKoszyk->recNo() == 0 && e.IBHistoria->recNo() == 0;
+        e.Image3Click();
+        w.poprzednia_z_pierwszej = e.pc1->tabText(e.pc1->currentIndex());
+        e.Image4Click();
+        w.nastepna_z_ostatniej = e.pc1->tabText(e.pc1->currentIndex());
+        e.Image4Click(); // basket
+        e.Image8Click();
+        w.koszyk_po_strzalce = e.IBKoszyk->recNo();
+    };
+    karta(QStringLiteral("$Z1"));
+    ASSERT_EQ(fabryka.otwarcia, 1);
+    EXPECT_TRUE(fabryka.zamkniety_przez_test);
+
+    const QDate dzis = QDate::currentDate();
+    EXPECT_EQ(w.imie, QStringLiteral("Zofia Kowalska"));
+    EXPECT_EQ(w.typ, QStringLiteral("Leczenie uzdrowiskowe NFZ"));
+    EXPECT_EQ(w.okres, QStringLiteral("od %1 do %2").arg(dzis.addDays(-5).toString("dd.MM.yyyy"), dzis.addDays(16).toString("dd.MM.yyyy")));
+    EXPECT_EQ(w.dyzurka, QStringLiteral("Dyżurka pielęgniarska – parter"));
+    EXPECT_TRUE(w.dyzurka_widoczna);
+    EXPECT_TRUE(w.zdjecie);
+    EXPECT_EQ(w.aktywna_strona, 0);
+    EXPECT_TRUE(w.edit_aktywny);
+    EXPECT_EQ(w.timeout, 30);
+
+    // 2 × 8,50 + 1 × 60,00; history 1 050,00 + 18,75 − 35,10 + 3,333 summed before rounding.
+    EXPECT_EQ(w.koszyk, QStringLiteral("77,00 zł"));
+    EXPECT_EQ(w.historia, QStringLiteral("1 036,98 zł"));
+    EXPECT_EQ(w.koszyk_w, (QStringList{QStringLiteral("Kawa z ekspresu|8,50 zł|2 szt.|17,00 zł"),
+                                       QStringLiteral("Masaż klasyczny częściowy|60,00 zł|1 usł.|60,00 zł")}));
+    EXPECT_EQ(w.historia_w, (QStringList{QStringLiteral("150,00 zł|7 doba|1 050,00 zł"), QStringLiteral("12,50 zł|1,5 doba|18,75 zł"),
+                                         QStringLiteral("-35,10 zł|1 usł.|-35,10 zł"), QStringLiteral("10,00 zł|0,3333 l|3,33 zł")}));
+    EXPECT_TRUE(w.kursor_koszyka_poprawny);
+
+    // Each day starts with a merged header; the colours alternate and restart on a new day;
+    // an entry of another kind shows its start only; names are text, not markup.
+    EXPECT_EQ(w.wiersze_planu, 6);
+    EXPECT_TRUE(w.naglowki_scalone);
+    EXPECT_EQ(w.plan, (QStringList{
+                          formatuj_date(QStringLiteral("dddd d MMMM yyyy"), dzis) + "|",
+                          QStringLiteral("0805-0820|Kąpiel solankowa"),
+                          QStringLiteral("1030-1050|Masaż klasyczny częściowy (Gabinet 12)"),
+                          QStringLiteral("1300|Obiad (Jadalnia)"),
+                          formatuj_date(QStringLiteral("dddd d MMMM yyyy"), dzis.addDays(1)) + "|",
+                          QStringLiteral("0915-0945|Gimnastyka <grupowa> & relaks (Sala A)"),
+                      }));
+    const QString niebieski = Tk_info::kolor_planu_1().name(), szary = Tk_info::kolor_planu_2().name();
+    EXPECT_EQ(niebieski, QStringLiteral("#cbe0ff"));
+    EXPECT_EQ(w.kolory, (QStringList{"-", niebieski, szary, niebieski, "-", niebieski}));
+
+    EXPECT_EQ(w.poprzednia_z_pierwszej, QStringLiteral("Historia płatności"));
+    EXPECT_EQ(w.nastepna_z_ostatniej, QStringLiteral("Plan dnia"));
+    EXPECT_EQ(w.koszyk_po_strzalce, 1);
+}
+
+TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)
+{
+    QString komorka;
+    fabryka.gdy_pokazany = [&](Tk_info& e) { komorka = e.AdvStringGrid1->Cells(0, 1); };
+    karta(QStringLiteral("$Z1"));
+    EXPECT_EQ(komorka, QStringLiteral("<p align=\"center\">08<sup>05</sup>-08<sup>20</sup></p>"));
+}
+
+// The photo is optional and may be damaged; the empty basket and history show zero.
+TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
+{
+    struct Przypadek {
+        const char* opis;
+        const char* sql; // prepared before the card, or null
+        bool zdjecie;
+    } przypadki[] = {
+        {"no photo", nullptr, false},
+        {"damaged photo", "update KURACJUSZE set ZDJECIE = 'to nie jest JPEG' where ID = 4", false},
+        {"truncated JPEG", "update KURACJUSZE set ZDJECIE = (select substring(ZDJECIE from 1 for 40) from KURACJUSZE where ID = 1) where ID = 4", false},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        if (p.sql) {
+            DM1->IBBaza->close();
+            wykonaj(QString::fromUtf8(p.sql));
+        }
+        bool zdjecie = true, dyzurka = true;
+        QString koszyk, historia;
+        int plan = -1;
+        fabryka.otwarcia = 0;
+        fabryka.gdy_pokazany = [&](Tk_info& e) {
+            zdjecie = !e.zdjecie->pixmap().isNull();
+            dyzurka = e.Label5->isVisible() || e.Label6->isVisible();
+            koszyk = e.rzmkoszlabel->text();
+            historia = e.rzmhistlabel->text();
+            plan = e.AdvStringGrid1->rowCount();
+        };
+        karta(QStringLiteral("$Z4"));
+        EXPECT_EQ(fabryka.otwarcia, 1);
+        EXPECT_EQ(zdjecie, p.zdjecie);
+        EXPECT_FALSE(dyzurka);
+        EXPECT_EQ(koszyk, QStringLiteral("9,60 zł"));
+        EXPECT_EQ(historia, QStringLiteral("0,00 zł"));
+        EXPECT_EQ(plan, 0);
+    }
+}
+
+TEST_F(KInfoTest, InactivityClosesTheScreenAfterThePatientTimeOut)
+{
+    bool widoczny_przed = false, widoczny_po = true;
+    fabryka.gdy_pokazany = [&](Tk_info& e) {
+        e.TimeOut1->aktywnosc();
+        tik += 29 * 1000;
+        e.TimeOut1->tik();
+        widoczny_przed = e.isVisible();
+        tik += 1001;
+        e.TimeOut1->tik();
+        widoczny_po = e.isVisible();
+    };
+    karta(QStringLiteral("$Z1"));
+    EXPECT_TRUE(widoczny_przed);
+    EXPECT_FALSE(widoczny_po);
+    EXPECT_FALSE(fabryka.zamkniety_przez_test);
+    EXPECT_EQ(fabryka.wynik, ekran_anuluj);
+}
+
+// Any card closes the screen; only an employee's card at a patient who needs help
+// records the help, and the main screen then says so.
+TEST_F(KInfoTest, CardAtTheScreenRecordsHelpOnlyForAnEmployeeAtAPatientWhoNeedsIt)
+{
+    struct Przypadek {
+        const char* pacjent;
+        const char* karta;
+        const char* zapis;     // expected help record, "" for none
+        const char* komunikat; // main screen banner afterwards
+    } przypadki[] = {
+        {"$Z2", "$$1", "0A-1B-2C-3D-4E-5F/1/2", "Potwierdzono pomoc przy dotarciu na zabieg."},
+        {"$Z2", "*0007700003", "0A-1B-2C-3D-4E-5F/3/2", "Potwierdzono pomoc przy dotarciu na zabieg."}, // raw number
+        {"$Z2", "$Z1", "", ""},        // another patient's card
+        {"$Z2", "nieznany", "", ""},   // not a card; typed case is kept
+        {"$Z2", "$$5", "", ""},        // employee on sick leave
+        {"$Z2", "", "", ""},           // Enter alone
+        {"$Z1", "$$1", "", ""},        // patient needs no help
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(std::string(p.pacjent) + " " + p.karta);
+        DM1->IBBaza->close();
+        wykonaj(QStringLiteral("delete from ZABIEGI_DOWOZ"));
+        QString wpisany;
+        fabryka.otwarcia = 0;
+        fabryka.zamkniety_przez_test = false;
+        fabryka.gdy_pokazany = [&](Tk_info& e) {
+            e.Edit1->setFocus();
+            QTest::keyClicks(e.Edit1, QString::fromUtf8(p.karta));
+            wpisany = e.Edit1->text();
+            QTest::keyClick(e.Edit1, Qt::Key_Return);
+        };
+        karta(QString::fromUtf8(p.pacjent));
+        EXPECT_EQ(fabryka.otwarcia, 1);
+        EXPECT_FALSE(fabryka.zamkniety_przez_test);
+        EXPECT_EQ(fabryka.wynik, ekran_ok);
+        EXPECT_EQ(wpisany, QString::fromUtf8(p.karta));
+        const QString zapis = QString::fromUtf8(p.zapis);
+        EXPECT_EQ(pomoce(), zapis.isEmpty() ? QStringList() : QStringList{zapis});
+        const QString komunikat = QString::fromUtf8(p.komunikat);
+        EXPECT_EQ(forma->Tresc->text(), komunikat.isEmpty() ? czekaj : komunikat);
+        if (!komunikat.isEmpty())
+            EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_sukcesu());
+    }
+}
+
+TEST_F(KInfoTest, FailedHelpRecordIsReportedAndNothingIsWritten)
+{
+    DM1->IBBaza->close();
+    wykonaj(QStringLiteral("create exception KINFO_TEST 'odmowa'"));
+    wykonaj(QStringLiteral("create trigger KINFO_TEST_BI for ZABIEGI_DOWOZ active before insert position 10 as begin "
+                           "exception KINFO_TEST; end"));
+    fabryka.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
+    karta(QStringLiteral("$Z2"));
+    EXPECT_EQ(fabryka.otwarcia, 1);
+    EXPECT_FALSE(fabryka.zamkniety_przez_test); // the screen still closes
+    EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Błąd zapisu!"));
+    EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_bledu());
+    EXPECT_TRUE(pomoce().isEmpty());
+}
+
+TEST(Pieniadze, PolishMoneyAndQuantityTexts)
+{
+    struct {
+        const char* wartosc;
+        const char* kwota;
+        const char* liczba;
+    } przypadki[] = {
+        {"0", "0,00 zł", "0"},
+        {"1234.5", "1 234,50 zł", "1234,5"},
+        {"-12.3456", "-12,35 zł", "-12,3456"},
+        {"12.345", "12,35 zł", "12,345"},          // half away from zero
+        {"-12.345", "-12,35 zł", "-12,345"},
+        {"-0.004", "0,00 zł", "-0,004"},           // no minus before a zero amount
+        {"0.33333", "0,33 zł", "0,3333"},
+        {"999.995", "1 000,00 zł", "999,995"},     // rounding carries into the thousands
+        {"100", "100,00 zł", "100"},
+        {"1000", "1 000,00 zł", "1000"},
+        {"-1234567.891", "-1 234 567,89 zł", "-1234567,891"},
+        {"92233720368547758.07", "92 233 720 368 547 758,07 zł", "92233720368547758,07"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.wartosc);
+        bool ok = false;
+        const fb::Decimal d = fb::Decimal::fromString(QString::fromLatin1(p.wartosc), &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(pieniadze::kwota(d), QString::fromUtf8(p.kwota));
+        EXPECT_EQ(pieniadze::liczba(d), QString::fromUtf8(p.liczba));
+    }
+}
+
+TEST(Pieniadze, TotalsAreExactWhereDoublesAreNot)
+{
+    // 0,10 zł a thousand times is exactly 100,00 zł; the sum of three 0,005 is 0,015 → 0,02.
+    pieniadze::Suma s;
+    for (int i = 0; i < 1000; ++i)
+        s.dodaj_iloczyn(fb::Decimal{1, 0}, fb::Decimal{10, 2});
+    EXPECT_EQ(pieniadze::kwota(s.wynik()), QStringLiteral("100,00 zł"));
+
+    pieniadze::Suma t;
+    for (int i = 0; i < 3; ++i)
+        t.dodaj_iloczyn(fb::Decimal{5000, 4}, fb::Decimal{1, 2}); // 0,5 × 0,01
+    EXPECT_EQ(pieniadze::kwota(t.wynik()), QStringLiteral("0,02 zł"));
+
+    // Large quantity × price beyond 64 bits at full scale still totals correctly.
+    pieniadze::Suma u;
+    u.dodaj_iloczyn(fb::Decimal{1000000000000000LL, 4}, fb::Decimal{99999, 2}); // 1e11 × 999,99
+    EXPECT_EQ(pieniadze::kwota(u.wynik()), QStringLiteral("99 999 000 000 000,00 zł"));
+    EXPECT_EQ(pieniadze::iloczyn(fb::Decimal{15000, 4}, fb::Decimal{1250, 2}), (fb::Decimal{18750000, 6}));
+}
+
+} // namespace
