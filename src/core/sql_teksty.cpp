@@ -152,6 +152,37 @@ const QString LimitKoszyka = QStringLiteral(
     "from KURACJUSZE K where K.ID = :ID");
 const QString MagazynyTowarowPocz = QStringLiteral("select MAGAZYN from MAGAZYN where ID in (");
 
+// Employee treatment screen.
+namespace {
+const QString kZabiegiKolumny = QStringLiteral(
+    "select GODZINA, NAZWA_ZAB, ZRODLO, TYP_K, NAZWISKO_IMIE, KUR_ID, WYKONANO, NAZWA_PK, PODZABIEG, DATA_URODZENIA, ZDJECIE,\n"
+    "OCENA, IMPLANT, ROZRUSZNIK, NTM, NTS, WZW, CUKRZYCA, NIESLYSZACY, ID, STATUS, ZAPLACONY, PARAMETRY, UWAGI_WYK,\n"
+    "K_POKOJ, LEKARZ, EWUS, POBYT, WYKONAL, IKONKA, PRZYW_KOD, JAK_POTW_OP, ID_TP, ID_PODZABIEGU\n");
+}
+const QString ZabiegiLista = kZabiegiKolumny + QStringLiteral("from KIOSK_ZABIEGI(:DT1, :GRUPA, :WYKONANO, :ZAB, :SPA)");
+const QString ZabiegiLiczniki = QStringLiteral(
+    "select sum(iif(STATUS = 'T', 1, 0)) as ILE1, sum(iif(STATUS = 'N', 1, 0)) as ILE2\n"
+    "from (select KZ.STATUS\n"
+    "from KURACJUSZE_ZAB KZ\n"
+    "join ZABIEGI_PK P on P.ID = KZ.ID_ZAB_PK\n"
+    "left join KURACJUSZE K on K.ID = KZ.ID_KURACJUSZA\n"
+    "where P.GRUPA = :GRUPA and\n"
+    "KZ.DZIEN = :DT1 and\n"
+    "(K.ID is not null or KZ.ID_KURACJUSZA = -2) and\n"
+    ":ZAB = 'T'\n"
+    "union all\n"
+    "select iif(KS.POTWIERDZIL is null, 'N', 'T')\n"
+    "from KOMERCJA_KUR_ZAB KS\n"
+    "join KOMERCJA_KUR_ZAB_ZAS KZZ on KZZ.ID_KUR_ZAB = KS.ID and KZZ.POZIOM = 1\n"
+    "join KOMERCJA_ZASOBY KZM on KZM.ID = KZZ.ID_ZASOBU and KZM.TYP = 'M'\n"
+    "where KZM.GRUPA = cast(:GRUPA as integer) and\n"
+    "KS.DATA = :DT1 and\n"
+    ":SPA = 'T')");
+const QString ZabiegiKarty = kZabiegiKolumny + QStringLiteral(
+    "from KIOSK_ZABIEGI(current_date, :GRUPA, 'N', :ZAB, :SPA)\n"
+    "where TYP_K = :TYP_K and\n"
+    "KUR_ID = :ID_KURACJUSZA");
+
 QList<Pozycja> katalog()
 {
     return {
@@ -185,6 +216,10 @@ QList<Pozycja> katalog()
         {"BufRw", &BufRw},
         {"MagazynModyfikacja", &MagazynModyfikacja},
         {"LimitKoszyka", &LimitKoszyka},
+        // employee treatment screen
+        {"ZabiegiLista", &ZabiegiLista},
+        {"ZabiegiLiczniki", &ZabiegiLiczniki},
+        {"ZabiegiKarty", &ZabiegiKarty},
     };
 }
 

@@ -40,6 +40,10 @@ extern const QString BufRw;
 extern const QString MagazynModyfikacja;
 extern const QString LimitKoszyka;
 extern const QString MagazynyTowarowPocz; // completed by the IDs and ")"
+// Employee treatment screen.
+extern const QString ZabiegiLista;    // the day's list (IBlista)
+extern const QString ZabiegiLiczniki; // performed / not performed counts (ibsumile)
+extern const QString ZabiegiKarty;    // today's not-performed treatments of a card's person (IBQuery2)
 
 struct Pozycja {
     const char* nazwa;

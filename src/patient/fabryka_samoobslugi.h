@@ -2,16 +2,20 @@
 
 #include "patient/basen_info.h"
 #include "patient/kracjusz_info.h"
+#include "treatment/fabryka_zabiegow.h"
 
-// The screens of patient self-service: patient information, pool ticket and gate choice.
+// The screens built so far: patient information, pool ticket, gate choice and the
+// employee's treatment screen.
 // Routes not built yet keep the default (closed) answer.
 class FabrykaSamoobslugi : public FabrykaEkranow {
 public:
     int k_info(int timeout) override { return m_pacjent.k_info(timeout); }
     int b_info(int id, int timeout) override { return m_basen_brama.b_info(id, timeout); }
     WynikWejscia wejsc_info(const DaneWejscia& dane) override { return m_basen_brama.wejsc_info(dane); }
+    int p_info(int timeout) override { return m_zabiegi.p_info(timeout); }
 
 private:
     FabrykaPacjenta m_pacjent;
     FabrykaBasenuBramy m_basen_brama;
+    FabrykaZabiegow m_zabiegi;
 };

@@ -1,0 +1,686 @@
+#include "treatment/prac_info.h"
+
+#include "controls/sDBAdvGrd.h"
+#include "core/TimeOut.h"
+#include "core/bazy_operacje.h"
+#include "core/ekrany.h"
+#include "core/formatdaty.h"
+#include "core/glowne.h"
+#include "core/karty.h"
+#include "core/klawiatura.h"
+#include "core/sql_teksty.h"
+#include "core/zegary.h"
+#include "fb/dataset.h"
+#include "platform/settingsstore.h"
+#include "treatment/komorki_zabiegow.h"
+#include "widgets/clicklabel.h"
+#include "widgets/imagelist.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+Tp_info* p_info = nullptr;
+
+namespace {
+
+const QString kZacheta = QStringLiteral("Proszę zbliżyć kartę kuracjusza do czytnika");
+
+widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
+{
+    auto* l = new widgets::ClickLabel(tekst, rodzic);
+    l->setObjectName(QLatin1String(nazwa));
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumSize(50, 50);
+    QFont f = l->font();
+    f.setPixelSize(24);
+    l->setFont(f);
+    return l;
+}
+
+void ustaw_tlo(QWidget* w, const QColor& tlo, const QColor& tekst = QColor())
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, tlo);
+    if (tekst.isValid())
+        p.setColor(QPalette::WindowText, tekst);
+    w->setPalette(p);
+}
+
+platform::SettingsStore& rejestr()
+{
+    return platform::SettingsStore::user();
+}
+
+} // namespace
+
+Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
+{
+    setObjectName(QStringLiteral("p_info"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    setFont(tahoma);
+    ustaw_tlo(this, Qt::white);
+    resize(1024, 768);
+
+    auto* glowny = new QVBoxLayout(this);
+    glowny->setContentsMargins(0, 0, 0, 0);
+    glowny->setSpacing(0);
+
+    PanelGora = new QWidget(this);
+    PanelGora->setObjectName(QStringLiteral("PanelGora"));
+    PanelGora->setFixedHeight(39);
+    auto* gora = new QHBoxLayout(PanelGora);
+    gora->setContentsMargins(0, 0, 0, 0);
+    Image2 = przycisk(QStringLiteral("✕"), PanelGora, "Image2");
+    Image2->setMinimumSize(39, 39);
+    gora->addWidget(Image2);
+    gora->addWidget(Tresc, 1);
+    Klaw = new QWidget(PanelGora);
+    Klaw->setObjectName(QStringLiteral("Klaw"));
+    ustaw_tlo(Klaw, kolor_z_bgr(0xDAAE04));
+    auto* kl = new QHBoxLayout(Klaw);
+    kl->setContentsMargins(0, 0, 0, 0);
+    Image11 = przycisk(QStringLiteral("⌨"), Klaw, "Image11");
+    Image11->setMinimumSize(39, 39);
+    kl->addWidget(Image11);
+    gora->addWidget(Klaw);
+    glowny->addWidget(PanelGora);
+
+    pc1 = new QTabWidget(this);
+    pc1->setObjectName(QStringLiteral("pc1"));
+    zabiegi = new QWidget;
+    zabiegi->setObjectName(QStringLiteral("zabiegi"));
+    udw = new QWidget;
+    udw->setObjectName(QStringLiteral("udw"));
+    pc1->addTab(zabiegi, QStringLiteral("Zabiegi"));
+    pc1->addTab(udw, QStringLiteral("Statystyka"));
+
+    auto* rog = new QWidget(pc1);
+    auto* rogl = new QHBoxLayout(rog);
+    rogl->setContentsMargins(0, 0, 0, 0);
+    dzien = przycisk(QString(), rog, "dzien");
+    {
+        QFont f = dzien->font();
+        f.setBold(true);
+        f.setPixelSize(19);
+        dzien->setFont(f);
+        dzien->setMinimumWidth(320);
+    }
+    Image3a = przycisk(QStringLiteral("◀"), rog, "Image3a");
+    Image4a = przycisk(QStringLiteral("▶"), rog, "Image4a");
+    rogl->addWidget(dzien);
+    rogl->addWidget(Image3a);
+    rogl->addWidget(Image4a);
+    pc1->setCornerWidget(rog, Qt::TopRightCorner);
+    glowny->addWidget(pc1, 1);
+
+    // Page 0: the list with its switches and buttons.
+    auto* z = new QVBoxLayout(zabiegi);
+    z->setContentsMargins(0, 0, 0, 0);
+    PanelSrodek = new QWidget(zabiegi);
+    PanelSrodek->setObjectName(QStringLiteral("PanelSrodek"));
+    z->addWidget(PanelSrodek);
+    auto* srodek = new QVBoxLayout(PanelSrodek);
+    DBText1 = new QLabel(PanelSrodek);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        f.setPixelSize(32);
+        DBText1->setFont(f);
+    }
+    srodek->addWidget(DBText1);
+    auto* wiersz = new QHBoxLayout;
+    lista = new TDBAdvStringGrid(PanelSrodek);
+    lista->setObjectName(QStringLiteral("lista"));
+    wiersz->addWidget(lista, 1);
+    auto* prawa = new QVBoxLayout;
+    auto* sw = new QHBoxLayout;
+    p11 = przycisk(QStringLiteral("Wykonane"), PanelSrodek, "p11");
+    p12 = przycisk(QStringLiteral("Wykonane"), PanelSrodek, "p12");
+    p21 = przycisk(QStringLiteral("Niewykonane"), PanelSrodek, "p21");
+    p22 = przycisk(QStringLiteral("Niewykonane"), PanelSrodek, "p22");
+    for (auto* p : {p11, p21})
+        p->setColors(kolor_z_bgr(0x800000));
+    for (auto* p : {p12, p22})
+        p->setColors(kolor_z_bgr(0xC0C0C0), Qt::black);
+    for (auto* p : {p11, p12, p21, p22})
+        sw->addWidget(p);
+    prawa->addLayout(sw);
+    auto* przyc = new QHBoxLayout;
+    kolory = przycisk(QStringLiteral("◐"), PanelSrodek, "kolory");
+    drukuj = przycisk(QStringLiteral("🖶"), PanelSrodek, "drukuj");
+    Image4 = przycisk(QStringLiteral("✔"), PanelSrodek, "Image4");
+    Image3 = przycisk(QStringLiteral("✘"), PanelSrodek, "Image3");
+    for (auto* p : {kolory, drukuj, Image4, Image3})
+        przyc->addWidget(p);
+    prawa->addLayout(przyc);
+    prawa->addStretch(1);
+    auto* nav1 = new QHBoxLayout;
+    Image7 = przycisk(QStringLiteral("↑"), PanelSrodek, "Image7");
+    Image9 = przycisk(QStringLiteral("⇞"), PanelSrodek, "Image9");
+    Image13 = przycisk(QStringLiteral("⤒"), PanelSrodek, "Image13");
+    auto* nav2 = new QHBoxLayout;
+    Image8 = przycisk(QStringLiteral("↓"), PanelSrodek, "Image8");
+    Image10 = przycisk(QStringLiteral("⇟"), PanelSrodek, "Image10");
+    Image12 = przycisk(QStringLiteral("⤓"), PanelSrodek, "Image12");
+    for (auto* p : {Image7, Image9, Image13})
+        nav1->addWidget(p);
+    for (auto* p : {Image8, Image10, Image12})
+        nav2->addWidget(p);
+    prawa->addLayout(nav1);
+    prawa->addLayout(nav2);
+    wiersz->addLayout(prawa);
+    srodek->addLayout(wiersz, 1);
+
+    // Page 1: statistics (filled by later work).
+    auto* s = new QVBoxLayout(udw);
+    tabs = new QTableWidget(udw);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    s->addWidget(tabs, 1);
+    rzmkoszlabel = new QLabel(udw);
+    rzmkoszlabel->setObjectName(QStringLiteral("rzmkoszlabel"));
+    s->addWidget(rzmkoszlabel);
+
+    PanelDol = new QWidget(this);
+    PanelDol->setObjectName(QStringLiteral("PanelDol"));
+    PanelDol->setFixedHeight(39);
+    auto* dol = new QHBoxLayout(PanelDol);
+    dol->setContentsMargins(4, 0, 0, 0);
+    dol->addWidget(Czas, 1);
+    wersja = new QLabel(PanelDol);
+    wersja->setObjectName(QStringLiteral("wersja"));
+    dol->addWidget(wersja);
+    Image1 = przycisk(QStringLiteral("LUMERA"), PanelDol, "Image1");
+    dol->addWidget(Image1);
+    glowny->addWidget(PanelDol);
+
+    TimeOut1 = new TTimeOut(this);
+    TimeOut1->setObjectName(QStringLiteral("TimeOut1"));
+    TimeOut1->TimeOut = 30;
+    TimeOut1->TimeOutMsg = 0;
+    TimeOut1->TimeOutFlash = 0;
+
+    // One read-only read-committed transaction for every query of the screen.
+    IBTransaction1 = utworz_transakcje(4);
+    m_lista = utworz_zapytanie(IBTransaction1.get());
+    m_sumile = utworz_zapytanie(IBTransaction1.get());
+    m_query2 = utworz_zapytanie(IBTransaction1.get());
+    IBlista = m_lista.get();
+    ibsumile = m_sumile.get();
+    IBQuery2 = m_query2.get();
+    IBlista->setSql(sql_teksty::ZabiegiLista);
+    ibsumile->setSql(sql_teksty::ZabiegiLiczniki);
+    IBQuery2->setSql(sql_teksty::ZabiegiKarty);
+
+    komorki_zabiegow::dodaj_obrazki(kontener);
+    IBlista->addCalculatedField(QStringLiteral("godzina_pokoj"), [this](const fb::Dataset& d, int r) {
+        return QVariant(komorki_zabiegow::godzina_pokoj(d, r, kontekst()));
+    });
+    IBlista->addCalculatedField(QStringLiteral("zdjecie1"), [this](const fb::Dataset& d, int r) {
+        return QVariant(komorki_zabiegow::zdjecie(d, r, kontener));
+    });
+    IBlista->addCalculatedField(QStringLiteral("opis"), [this](const fb::Dataset& d, int r) {
+        return QVariant(komorki_zabiegow::opis(d, r, kontekst()));
+    });
+    IBlista->addCalculatedField(QStringLiteral("uwagi1"),
+                                [](const fb::Dataset& d, int r) { return QVariant(komorki_zabiegow::uwagi(d, r)); });
+    IBQuery2->addCalculatedField(QStringLiteral("godzina_pokoj"), [](const fb::Dataset& d, int r) {
+        return QVariant(komorki_zabiegow::godzina_pokoj_karty(d, r));
+    });
+    IBQuery2->addCalculatedField(QStringLiteral("opis"), [](const fb::Dataset& d, int r) {
+        return QVariant(komorki_zabiegow::opis_karty(d, r, czas_serwera().date()));
+    });
+    IBQuery2->addCalculatedField(QStringLiteral("uwagi1"),
+                                 [](const fb::Dataset& d, int r) { return QVariant(komorki_zabiegow::uwagi(d, r)); });
+
+    // The list grid: four HTML columns, 120-pixel rows, pictures from the container.
+    lista->BeginLoading();
+    lista->setPageMode(true);
+    lista->setDataMapMode(dmRow);
+    lista->setKeepLinked(true);
+    lista->setShowIndicator(true);
+    lista->setFixedRows(1);
+    lista->setFixedCols(0);
+    lista->setColCount(4);
+    const struct {
+        const char* pole;
+        int szerokosc;
+    } kolumny[] = {{"godzina_pokoj", 128}, {"zdjecie1", 100}, {"opis", 420}, {"uwagi1", 77}};
+    int c = 0;
+    for (const auto& k : kolumny) {
+        lista->Fields().Add()->setFieldName(QLatin1String(k.pole));
+        lista->setColWidths(c++, k.szerokosc);
+    }
+    lista->setDefaultRowHeight(120);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setGridImages(&widgets::ImageList::shared());
+    lista->setPictureContainer(&kontener);
+    lista->Loaded();
+    lista->setRowHeights(0, 33);
+    lista->setDataSource(IBlista);
+
+    connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(ekran_anuluj); });
+    connect(Image11, &widgets::ClickLabel::clicked, this, [this] {
+        QString tekst;
+        if (klawiatura_ekranowa(true, tekst)) {
+            Edit1->setText(tekst);
+            if (!tekst.isEmpty())
+                przyjmij_kod();
+        }
+        ustaw_aktywny_edit();
+    });
+    connect(Image1, &widgets::ClickLabel::doubleClicked, this, &Tp_info::Image1DblClick);
+    connect(dzien, &widgets::ClickLabel::clicked, this, [this] {
+        if (OnWyborDnia)
+            OnWyborDnia();
+    });
+    connect(pc1, &QTabWidget::currentChanged, this, [this] { pc1Change(); });
+    connect(Image3a, &widgets::ClickLabel::clicked, this, &Tp_info::Image3aClick);
+    connect(Image4a, &widgets::ClickLabel::clicked, this, &Tp_info::Image4aClick);
+    for (auto* p : {p11, p12})
+        connect(p, &widgets::ClickLabel::clicked, this, &Tp_info::p11Click);
+    for (auto* p : {p21, p22})
+        connect(p, &widgets::ClickLabel::clicked, this, &Tp_info::p21Click);
+    connect(kolory, &widgets::ClickLabel::clicked, this, &Tp_info::koloryClick);
+    connect(drukuj, &widgets::ClickLabel::clicked, this, [this] {
+        if (OnDrukuj)
+            OnDrukuj();
+    });
+    connect(Image4, &widgets::ClickLabel::clicked, this, [this] {
+        if (OnWykonaj)
+            OnWykonaj();
+    });
+    connect(Image3, &widgets::ClickLabel::clicked, this, [this] {
+        if (OnNieWykonaj)
+            OnNieWykonaj();
+    });
+    auto aktywna = [this] { return IBTransaction1->isActive(); };
+    connect(Image7, &widgets::ClickLabel::clicked, this, [this, aktywna] {
+        if (aktywna())
+            IBlista->prior();
+    });
+    connect(Image8, &widgets::ClickLabel::clicked, this, [this, aktywna] {
+        if (aktywna())
+            IBlista->next();
+    });
+    auto klawisz = [this](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(lista, &e);
+    };
+    connect(Image9, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageUp); });
+    connect(Image10, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageDown); });
+    connect(Image13, &widgets::ClickLabel::clicked, this, [this] { IBlista->first(); });
+    connect(Image12, &widgets::ClickLabel::clicked, this, [this] { IBlista->last(); });
+    connect(lista, &TDBAdvStringGrid::clickCell, this, &Tp_info::listaClickCell);
+    connect(IBlista, &fb::Dataset::afterOpen, this, &Tp_info::PokazPrzyciskiStatusu);
+    connect(IBlista, &fb::Dataset::afterScroll, this, [this] {
+        DBText1->setText(IBlista->isOpen() && !IBlista->isEmpty() ? IBlista->field(QStringLiteral("NAZWA_ZAB")).asString()
+                                                                  : QString());
+    });
+
+    // FormCreate.
+    dzien_tag = czas_serwera().date();
+    PokazDzien();
+    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
+    WczytajUstawienia();
+    if (QScreen* ekran = QGuiApplication::primaryScreen())
+        setGeometry(ekran->availableGeometry());
+    lista->setColWidths(2, lista->ColWidths(2) + qMax(0, lista->width() - 700));
+    p12->show();
+    p21->show();
+    p11->hide();
+    p22->hide();
+    wersja->setText(QStringLiteral("2.0.6"));
+    p_info = this;
+}
+
+Tp_info::~Tp_info()
+{
+    if (p_info == this)
+        p_info = nullptr;
+    lista->setDataSource(nullptr);
+    m_lista.reset();
+    m_sumile.reset();
+    m_query2.reset();
+    IBTransaction1.reset();
+}
+
+QString Tp_info::zacheta() const
+{
+    return kZacheta;
+}
+
+QWidget* Tp_info::lista_kart() const
+{
+    return lista;
+}
+
+komorki_zabiegow::Kontekst Tp_info::kontekst() const
+{
+    komorki_zabiegow::Kontekst k;
+    k.wysoki_kontrast = wysoki_kontrast;
+    k.nwdu = nwdu;
+    k.nwpz = nwpz;
+    k.nwnp = nwnp;
+    k.nie_wykonane = wyk == Twyk::nie_wykonane;
+    k.dzien = dzien_tag;
+    k.teraz_lokalnie = zegary::lokalny();
+    k.dzis_serwera = czas_serwera().date();
+    return k;
+}
+
+void Tp_info::WczytajUstawienia()
+{
+    platform::SettingsStore& r = rejestr();
+    grupa = r.readString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("0"));
+    nwdu = r.readBool(klucz_stacji, QStringLiteral("NieWyswietlajDatyUrodzenia"), false);
+    nwpz = r.readBool(klucz_stacji, QStringLiteral("NieWyswietlajParametrowZabiegu"), false);
+    nwnp = r.readBool(klucz_stacji, QStringLiteral("NieWyswietlajNumeruPokoju"), false);
+    kzgz = r.readBool(klucz_stacji, QStringLiteral("KorektaZaplanowanejGodzinyZabiegu"), false);
+    const int druk = r.readInteger(klucz_stacji, QStringLiteral("DrukowaniePotwierdzeniaZabiegu"), 0);
+    drukuj->setVisible(druk == 1 || druk == 2);
+    czy_drukowac_potw = druk == 1;
+    ktory_wydruk_potw = r.readInteger(klucz_stacji, QStringLiteral("RodzajWydrukuPotwierdzeniaZabiegu"), 0);
+    urz_zew_id = r.readInteger(klucz_stacji, QStringLiteral("PowiadomienieID"), -1);
+}
+
+int Tp_info::grupa_nr() const
+{
+    bool ok = false;
+    const int n = grupa.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+void Tp_info::ustaw_parametry(fb::Dataset* ds) const
+{
+    ds->setParam(QStringLiteral("GRUPA"), grupa_nr());
+    ds->setParam(QStringLiteral("ZAB"), brak_uprawnien({228}) ? QStringLiteral("N") : QStringLiteral("T"));
+    ds->setParam(QStringLiteral("SPA"), brak_uprawnien({219}) ? QStringLiteral("N") : QStringLiteral("T"));
+    if (ds != IBQuery2)
+        ds->setParam(QStringLiteral("DT1"), dzien_tag);
+    if (ds == IBlista)
+        ds->setParam(QStringLiteral("WYKONANO"), wyk == Twyk::nie_wykonane ? QStringLiteral("N") : QStringLiteral("T"));
+}
+
+void Tp_info::IBQuery2Otworz()
+{
+    IBQuery2->close();
+    ustaw_parametry(IBQuery2);
+    QChar typ;
+    const int id = dekoduj_kod(IBTransaction1.get(), Edit1->text(), typ);
+    IBQuery2->setParam(QStringLiteral("ID_KURACJUSZA"), id);
+    IBQuery2->setParam(QStringLiteral("TYP_K"), QString(typ));
+    IBQuery2->open();
+}
+
+QString Tp_info::tytul_kolumny(const QString& nazwa, bool kontrast)
+{
+    return QStringLiteral("<p align=\"center\"><font color=\"") + (kontrast ? QStringLiteral("clWhite") : QStringLiteral("clBlack"))
+           + QStringLiteral("\">") + nazwa + QStringLiteral("</font></p>");
+}
+
+void Tp_info::UstawKolory()
+{
+    const bool k = wysoki_kontrast;
+    ustaw_tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+    ustaw_tlo(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
+    ustaw_tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    {
+        QPalette p = Czas->palette();
+        p.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));
+        Czas->setPalette(p);
+    }
+    QPalette p = lista->palette();
+    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
+    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    lista->setPalette(p);
+    lista->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    const char* tytuly[] = {"Godzina", "Zdjęcie", "Opis", "Uwagi"};
+    for (int c = 0; c < 4; ++c) {
+        TStringGridField* f = lista->Fields().GetItem(c);
+        f->setColor(k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+        f->setTitle(tytul_kolumny(QString::fromUtf8(tytuly[c]), k));
+    }
+    QPalette t = tabs->palette();
+    t.setColor(QPalette::Base, k ? QColor(Qt::black) : QColor(Qt::white));
+    t.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    t.setColor(QPalette::Highlight, k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    tabs->setPalette(t);
+    pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
+                         : QString());
+}
+
+void Tp_info::PokazDzien()
+{
+    const QDate dzis = czas_serwera().date();
+    QColor kolor = QColor(0x00, 0xFF, 0x00);
+    if (dzien_tag > dzis)
+        kolor = QColor(Qt::yellow);
+    else if (dzien_tag < dzis)
+        kolor = QColor(Qt::red);
+    dzien->setColors(kolor, kolor_z_bgr(0x800000));
+    static const char* dni[] = {"Niedziela", "Poniedziałek", "Wtorek", "Środa", "Czwartek", "Piątek", "Sobota"};
+    dzien->setText(QString::fromUtf8(dni[dzien_tag.dayOfWeek() % 7]) + QLatin1Char(' ')
+                   + formatuj_date(QStringLiteral("d MMMM yyyy"), dzien_tag));
+}
+
+void Tp_info::zmien_dzien(const QDate& d)
+{
+    if (!d.isValid() || d == dzien_tag)
+        return;
+    dzien_tag = d;
+    PokazDzien();
+    pc1Change();
+}
+
+void Tp_info::OdswiezListe()
+{
+    // Errors leave the screen usable: the refresh just ends.
+    try {
+        IBlista->close();
+        ustaw_parametry(IBlista);
+        IBlista->open();
+        UstawKolory();
+        PokazLiczniki();
+    } catch (const std::exception& e) {
+        zapisz_log(QStringLiteral("Tp_info.OdswiezListe: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void Tp_info::PokazLiczniki()
+{
+    ibsumile->close();
+    ustaw_parametry(ibsumile);
+    ibsumile->open();
+    auto podpis = [this](const char* pole, const QString& tekst) {
+        const qint64 n = ibsumile->isEmpty() ? 0 : ibsumile->field(QLatin1String(pole)).asLargeInt();
+        return n > 0 ? tekst + QStringLiteral(" [") + QString::number(n) + QLatin1Char(']') : tekst;
+    };
+    p11->setText(podpis("ILE1", QStringLiteral("Wykonane")));
+    p12->setText(p11->text());
+    p21->setText(podpis("ILE2", QStringLiteral("Niewykonane")));
+    p22->setText(p21->text());
+}
+
+void Tp_info::PokazKomunikat(const QString& tekst)
+{
+    Komunikat(tekst, kolor_bledu());
+}
+
+void Tp_info::PokazPrzyciskiStatusu()
+{
+    const bool wolno = ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->przyciski_statusu && IBlista->isOpen()
+                       && !IBlista->isEmpty() && dzien_tag == czas_serwera().date();
+    Image3->setVisible(wolno && wyk == Twyk::wykonane);
+    Image4->setVisible(wolno && wyk == Twyk::nie_wykonane);
+}
+
+void Tp_info::ustaw_przelacznik(bool wykonane)
+{
+    wyk = wykonane ? Twyk::wykonane : Twyk::nie_wykonane;
+    pc1Change();
+    p11->setVisible(wykonane);
+    p22->setVisible(wykonane);
+    p12->setVisible(!wykonane);
+    p21->setVisible(!wykonane);
+    PokazPrzyciskiStatusu();
+}
+
+void Tp_info::p11Click()
+{
+    ustaw_przelacznik(true);
+}
+
+void Tp_info::p21Click()
+{
+    ustaw_przelacznik(false);
+}
+
+void Tp_info::pc1Change()
+{
+    if (pc1->currentIndex() == 0)
+        OdswiezListe();
+    else if (OnStatystyka)
+        OnStatystyka();
+}
+
+void Tp_info::Image3aClick()
+{
+    const int n = pc1->count();
+    pc1->setCurrentIndex((pc1->currentIndex() + n - 1) % n);
+}
+
+void Tp_info::Image4aClick()
+{
+    pc1->setCurrentIndex((pc1->currentIndex() + 1) % pc1->count());
+}
+
+void Tp_info::koloryClick()
+{
+    wysoki_kontrast = !wysoki_kontrast;
+    UstawKolory();
+    lista->viewport()->update();
+}
+
+void Tp_info::Image1DblClick()
+{
+    try {
+        if (brak_uprawnien({1, 218})) {
+            PokazKomunikat(QStringLiteral("Nie masz uprawnień!"));
+            return;
+        }
+    } catch (const std::exception&) {
+        PokazKomunikat(QStringLiteral("Nie masz uprawnień!"));
+        return;
+    }
+    {
+        EkranPodrzedny chroniony;
+        fabryka_ekranow().ust();
+    }
+    WczytajUstawienia();
+    if (ValmorentaKiosk_lumera) {
+        TimeOut1->TimeOut = ValmorentaKiosk_lumera->pracownik_timeout;
+        Klaw->setVisible(ValmorentaKiosk_lumera->klw);
+    }
+    ustaw_aktywny_edit();
+    pc1Change();
+}
+
+void Tp_info::listaClickCell(int row, int col)
+{
+    if (row < lista->FixedRows() || !IBlista->isOpen() || IBlista->isEmpty())
+        return;
+    if (col == 0) {
+        if (urz_zew_id != -1 && !IBlista->field(QStringLiteral("PRZYW_KOD")).asString().trimmed().isEmpty() && OnPrzywolaj)
+            OnPrzywolaj(IBlista->field(QStringLiteral("ID")).asInteger());
+    } else if (col == 3) {
+        pokaz_okno_info(QString(), -1);
+    }
+}
+
+void Tp_info::pokaz_okno_info(const QString& zrodlo, int id)
+{
+    if (!IBlista->isOpen() || IBlista->isEmpty())
+        return;
+    const bool szukaj = !zrodlo.isEmpty() && id > 0;
+    const fb::Dataset::Bookmark zapamietany = IBlista->bookmark();
+    bool znaleziony = true;
+    if (szukaj) {
+        lista->setUpdatesEnabled(false);
+        znaleziony = IBlista->locate(QStringLiteral("ZRODLO;ID"), {zrodlo, id});
+    }
+    try {
+        if (znaleziony && IBlista->field(QStringLiteral("KUR_ID")).asInteger() != -2) {
+            // The person's picture in the container, as the notes window shows it.
+            komorki_zabiegow::zdjecie(*IBlista, IBlista->recNo(), kontener);
+            if (OnOknoInfo)
+                OnOknoInfo(*IBlista);
+        }
+    } catch (...) {
+        if (szukaj) {
+            if (IBlista->bookmarkValid(zapamietany))
+                IBlista->gotoBookmark(zapamietany);
+            lista->setUpdatesEnabled(true);
+        }
+        throw;
+    }
+    if (szukaj) {
+        if (IBlista->bookmarkValid(zapamietany))
+            IBlista->gotoBookmark(zapamietany);
+        lista->setUpdatesEnabled(true);
+    }
+}
+
+void Tp_info::kartaWczytana(const QString& kod)
+{
+    if (OnKarta)
+        OnKarta(kod);
+}
+
+void Tp_info::FormShow()
+{
+    wysoki_kontrast = rejestr().readBool(klucz_stacji, kZabiegiWysokiKontrast, false);
+    UstawKolory();
+    wyk = Twyk::nie_wykonane;
+    p21Click();
+    ZegarekTimer();
+    ustaw_aktywny_edit();
+}
+
+void Tp_info::showEvent(QShowEvent* e)
+{
+    TEkranKarty::showEvent(e);
+    if (!m_pokazany) {
+        m_pokazany = true;
+        FormShow();
+    }
+}
+
+void Tp_info::FormClose()
+{
+    rejestr().writeBool(klucz_stacji, kZabiegiWysokiKontrast, wysoki_kontrast);
+    if (ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->mpz)
+        ValmorentaKiosk_lumera->showMinimized();
+}
+
+void Tp_info::done(int r)
+{
+    if (!m_zamkniety) {
+        m_zamkniety = true;
+        FormClose();
+    }
+    TEkranKarty::done(r);
+}

@@ -1,0 +1,1 @@
+// Treatment room screens.

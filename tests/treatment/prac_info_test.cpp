@@ -1,0 +1,386 @@
+#include "controls/sDBAdvGrd.h"
+#include "core/TimeOut.h"
+#include "core/bazy_operacje.h"
+#include "core/dyspozycja.h"
+#include "core/ekrany.h"
+#include "core/formatdaty.h"
+#include "core/glowne.h"
+#include "core/polaczenie.h"
+#include "core/wspolne.h"
+#include "core/zegary.h"
+#include "fb/dataset.h"
+#include "fb/statement.h"
+#include "platform/inifile.h"
+#include "platform/settingsstore.h"
+#include "support/envguard.h"
+#include "support/fixtures.h"
+#include "treatment/fabryka_zabiegow.h"
+#include "treatment/komorki_zabiegow.h"
+#include "treatment/prac_info.h"
+#include "widgets/clicklabel.h"
+#include "widgets/minihtml.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// The real treatment factory; the test looks at the screen once it is shown and
+// closes it if the test's own steps did not.
+class PodgladanaFabryka : public FabrykaZabiegow {
+public:
+    std::function<void(Tp_info&)> gdy_pokazany;
+    int otwarcia = 0;
+    int wynik = -1;
+    bool zamkniety_przez_test = false;
+
+protected:
+    int pokaz(Tp_info& e) override
+    {
+        ++otwarcia;
+        QTimer::singleShot(0, &e, [this, &e] {
+            if (gdy_pokazany)
+                gdy_pokazany(e);
+            if (e.isVisible()) {
+                zamkniety_przez_test = true;
+                e.done(99);
+            }
+        });
+        wynik = FabrykaZabiegow::pokaz(e);
+        return wynik;
+    }
+};
+
+// A treatment-room station (mode Z) of group 1 with its main form; the therapist's
+// card goes through the main screen's dispatch. The station clock reads 10:01 today.
+class PInfoTest : public BazaTest {
+protected:
+    void SetUp() override
+    {
+        BazaTest::SetUp();
+        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
+        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
+        rejestr().deleteKey(klucz_stacji);
+        ustaw(QStringLiteral("Grupa"), QStringLiteral("1"));
+        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        forma->tryb = QLatin1Char('Z');
+        forma->kuracjusz_timeout = 30;
+        forma->pracownik_timeout = 45;
+        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
+        zegary::ustaw_tick([this] { return tik; });
+        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
+        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+    }
+    void TearDown() override
+    {
+        ustaw_fabryke_ekranow(poprzednia);
+        zegary::ustaw_tick({});
+        zegary::ustaw_lokalny({});
+        forma.reset();
+        rejestr().deleteKey(klucz_stacji);
+        BazaTest::TearDown();
+    }
+
+    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
+    static void ustaw(const QString& nazwa, const QString& wartosc) { rejestr().writeString(klucz_stacji, nazwa, wartosc); }
+
+    // The therapist (rights 228 and 219) at the station.
+    void karta(const QString& kod = QStringLiteral("$$1"))
+    {
+        forma->Edit1->setText(kod);
+        obsluz_karte(*forma, kod);
+    }
+
+    void wykonaj(const QString& sql)
+    {
+        auto c = testy::polacz(kopia->sciezka());
+        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setParamCheck(false);
+        s.setSql(sql);
+        s.execute();
+        t.commit();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<EnvGuard> program;
+    std::unique_ptr<TValmorentaKiosk_lumera> forma;
+    PodgladanaFabryka fabryka;
+    FabrykaEkranow* poprzednia = nullptr;
+    quint32 tik = 1000;
+};
+
+QString tekst(const QString& html)
+{
+    return widgets::plainText(html);
+}
+
+// Visible texts of the list's data rows: hour | description | notes.
+QStringList wiersze(Tp_info& e)
+{
+    QStringList l;
+    for (int r = 1; r <= e.IBlista->recordCount(); ++r)
+        l << tekst(e.lista->Cells(0, r)) + "|" + tekst(e.lista->Cells(2, r)) + "|" + QString::number(e.lista->Cells(3, r).count("platnosci"));
+    return l;
+}
+
+QString wiek(int r, int m, int d)
+{
+    return QStringLiteral("[Wiek: ") + wiek_slownie(QDate(r, m, d), QDate::currentDate()) + QStringLiteral("] ");
+}
+
+// The therapist's card opens the screen on today's not-performed treatments of group 1
+// (therapeutic and commercial) in hour order; at 10:01 the 08:00 and 09:05 rows are overdue.
+TEST_F(PInfoTest, TherapistCardListsTheGroupsTreatmentsOfTheDayInOrder)
+{
+    QStringList lista, zdjecia, wykonane;
+    QString p11, p21, nazwa, dzien;
+    int timeout = 0;
+    bool edit_aktywny = false;
+    fabryka.gdy_pokazany = [&](Tp_info& e) {
+        lista = wiersze(e);
+        for (int r = 1; r <= e.IBlista->recordCount(); ++r)
+            zdjecia << widgets::plainText(e.lista->Cells(1, r)) + e.lista->Cells(1, r).section('"', 3, 3);
+        p11 = e.p12->text();
+        p21 = e.p21->text();
+        nazwa = e.DBText1->text();
+        dzien = e.dzien->text();
+        timeout = e.TimeOut1->TimeOut;
+        edit_aktywny = DM1->AktywnyEdit.data() == e.Edit1;
+        e.p11Click();
+        wykonane = wiersze(e);
+    };
+    karta();
+    ASSERT_EQ(fabryka.otwarcia, 1);
+    EXPECT_TRUE(fabryka.zamkniety_przez_test);
+    EXPECT_EQ(timeout, 45);
+    EXPECT_TRUE(edit_aktywny);
+    EXPECT_EQ(nazwa, QStringLiteral("Masaż klasyczny"));
+    EXPECT_TRUE(dzien.endsWith(formatuj_date(QStringLiteral("d MMMM yyyy"), QDate::currentDate()))) << dzien.toStdString();
+    EXPECT_EQ(p11, QStringLiteral("Wykonane [1]"));
+    EXPECT_EQ(p21, QStringLiteral("Niewykonane [5]"));
+    const QStringList oczekiwane = {
+        QStringLiteral(" A12 \n800\n\nGab. 1|\n Kowalska Zofia  [NFZ]\n") + wiek(1952, 3, 14)
+            + QStringLiteral(" [Pokój: 101]\nLekarz: dr Piotr Lis\nMasaż częściowy – kręgosłup Parametry: 20 min|0"),
+        QStringLiteral("\n905\n\nGab. 1|\nBłaszczyk Irena  [Kolejka]\n [Pokój: ]\nLekarz: dr Piotr Lis\n"
+                       "Masaż częściowy – kończyny|1"),
+        QStringLiteral(" B07 \n1100\n\nWanna 2|\nGość hotelowy \n Osoba dochodząca\n\nAnna Zielińska|0"),
+        QStringLiteral("\n1200\n\nGab. 1|\nWiśniewski Józef [NFZ]\n") + wiek(1948, 11, 2)
+            + QStringLiteral(" [Pokój: 102]\nLekarz: dr Ewa Mróz\nMasaż częściowy – kończyny|0"),
+        QStringLiteral("\n1400\n\nGabinet SP|\nOgórek Wiesława [SPA]\n [Pokój: Dochodzący]\n"
+                       "Zabieg: Masaż relaksacyjny Wykonujący: Anna Zielińska|0"),
+    };
+    EXPECT_EQ(lista, oczekiwane);
+    EXPECT_EQ(zdjecia, (QStringList{"ZK1", "ZO2", "ZK-2", "ZK2", "KD1"}));
+    const QString dzis = formatuj_date(QStringLiteral("dd.mm.yyyy"), QDate::currentDate());
+    EXPECT_EQ(wykonane, QStringList{QStringLiteral("\n1030\n\nWanna 2|\nWiśniewski Józef  [NFZ]\n") + wiek(1948, 11, 2)
+                                    + QStringLiteral(" [Pokój: 102]\nLekarz: dr Ewa Mróz\nMasaż wirowy kończyn dolnych\n"
+                                                     "Wykonano: ")
+                                    + dzis + QStringLiteral(" 1035 Anna Zielińska|0")});
+}
+
+// The overdue marks follow the station clock and only the not-performed list.
+TEST_F(PInfoTest, OverdueMarksFollowTheStationClock)
+{
+    struct {
+        QTime teraz;
+        bool wykonane_lista;
+        int skreslone; // rows with struck names
+    } przypadki[] = {{QTime(7, 59), false, 0}, {QTime(8, 0, 1), false, 1}, {QTime(10, 1), false, 2}, {QTime(23, 0), false, 5}, {QTime(23, 0), true, 0}};
+    for (const auto& p : przypadki) {
+        const QTime t = p.teraz;
+        zegary::ustaw_lokalny([t] { return QDateTime(QDate::currentDate(), t); });
+        int skreslone = -1;
+        fabryka.gdy_pokazany = [&](Tp_info& e) {
+            if (p.wykonane_lista)
+                e.p11Click();
+            skreslone = 0;
+            for (int r = 1; r <= e.IBlista->recordCount(); ++r)
+                skreslone += e.lista->Cells(2, r).contains(QStringLiteral("<s><b>"))
+                             && e.lista->Cells(2, r).contains(QStringLiteral("idx:91"));
+        };
+        karta();
+        EXPECT_EQ(skreslone, p.skreslone) << t.toString().toStdString();
+    }
+}
+
+// The hidden tags of the card query identify the card person's treatment; a queue entry
+// and a patient with the same ID get their own rows.
+TEST_F(PInfoTest, CardQueryCarriesTheTreatmentsIdentityInHiddenTags)
+{
+    struct {
+        const char* kod;
+        const char* tagi; // "" when the person has no not-performed treatment today
+    } przypadki[] = {
+        {"$Z1", "<!-- [@ID:1][@ZRODLO:Z][@KUR_ID:1][@TYP_K:K][@ID_PODZAB:11][@ID_TP:1][@JAK_POTW:N] -->"},
+        {"$J2", "<!-- [@ID:2][@ZRODLO:Z][@KUR_ID:2][@TYP_K:O][@ID_PODZAB:][@ID_TP:][@JAK_POTW:N] -->"},
+        {"$Z2", "<!-- [@ID:8][@ZRODLO:Z][@KUR_ID:2][@TYP_K:K][@ID_PODZAB:][@ID_TP:1][@JAK_POTW:N] -->"},
+        {"$Z6", ""}, // group 0 only
+        {"XYZ", ""},
+    };
+    QStringList wynik, id;
+    fabryka.gdy_pokazany = [&](Tp_info& e) {
+        for (const auto& p : przypadki) {
+            e.Edit1->setText(QLatin1String(p.kod));
+            e.IBQuery2Otworz();
+            const QString t = e.IBQuery2->field("godzina_pokoj").asString();
+            const int a = t.indexOf(QStringLiteral("<!--"));
+            wynik << (a < 0 ? QString() : t.mid(a, t.indexOf(QStringLiteral("-->")) + 3 - a));
+            id << wartosc_znacznika(t, QStringLiteral("[@ID:"));
+        }
+    };
+    karta();
+    for (size_t i = 0; i < std::size(przypadki); ++i)
+        EXPECT_EQ(wynik.value(int(i)), QString::fromUtf8(przypadki[i].tagi)) << przypadki[i].kod;
+    EXPECT_EQ(id, (QStringList{"1", "2", "8", "", ""}));
+}
+
+// Names, parameters and notes from the database are text, not markup.
+TEST_F(PInfoTest, DatabaseTextsAreShownLiterally)
+{
+    wykonaj(QStringLiteral("update KURACJUSZE set NAZWISKO = '<b>&' where ID = 1"));
+    wykonaj(QStringLiteral("update KURACJUSZE_ZAB set PARAMETRY = '<i>5 & 6</i>', LEKARZ = 'dr <Lis>' where ID = 1"));
+    QString surowy, widoczny;
+    fabryka.gdy_pokazany = [&](Tp_info& e) {
+        surowy = e.lista->Cells(2, 1);
+        widoczny = tekst(surowy);
+    };
+    karta();
+    EXPECT_TRUE(widoczny.contains(QStringLiteral("<b>& Zofia"))) << widoczny.toStdString();
+    EXPECT_TRUE(widoczny.contains(QStringLiteral("Lekarz: dr <Lis>"))) << widoczny.toStdString();
+    EXPECT_TRUE(widoczny.contains(QStringLiteral("Parametry: <i>5 & 6</i>"))) << widoczny.toStdString();
+    EXPECT_TRUE(surowy.contains(QStringLiteral("&lt;b&gt;&amp; Zofia")));
+}
+
+// A patient and a queue entry with the same ID (both "Z" rows, KUR_ID 2) keep their own
+// pictures: the patient's photo, and the no-photo picture for the queue entry.
+TEST_F(PInfoTest, PhotoCacheKeepsPatientAndQueueEntryWithTheSameIdApart)
+{
+    QImage pacjent, kolejka;
+    QString src1, src2;
+    int obrazki = 0;
+    fabryka.gdy_pokazany = [&](Tp_info& e) {
+        src1 = e.lista->Cells(1, 4);
+        src2 = e.lista->Cells(1, 2);
+        e.lista->Cells(1, 4); // asked again: no second picture
+        pacjent = e.kontener.picture(QStringLiteral("ZK2"));
+        kolejka = e.kontener.picture(QStringLiteral("ZO2"));
+        obrazki = e.kontener.count();
+    };
+    karta();
+    EXPECT_NE(src1, src2);
+    ASSERT_FALSE(pacjent.isNull());
+    ASSERT_FALSE(kolejka.isNull());
+    EXPECT_NE(pacjent, kolejka);
+    EXPECT_EQ(kolejka, komorki_zabiegow::brak_zdjecia());
+    EXPECT_NE(pacjent, komorki_zabiegow::brak_zdjecia());
+    EXPECT_EQ(obrazki, 3 + 2); // puste, info, platnosci and the two persons asked for
+}
+
+// Counters and list per station group and employee rights.
+TEST_F(PInfoTest, CountersFollowGroupAndRights)
+{
+    struct {
+        const char* grupa;
+        const char* karta;
+        const char* wykonane;
+        const char* niewykonane;
+        int wiersze; // records of the not-performed list
+    } przypadki[] = {
+        {"1", "$$1", "Wykonane [1]", "Niewykonane [5]", 5},
+        {"0", "$$1", "Wykonane [1]", "Niewykonane [1]", 1},
+        {"abc", "$$1", "Wykonane", "Niewykonane", 0}, // not a number: group -1
+        {"1", "$$2", "Wykonane", "Niewykonane", 0},   // right 218 only: neither list
+    };
+    for (const auto& p : przypadki) {
+        ustaw(QStringLiteral("Grupa"), QLatin1String(p.grupa));
+        QString w, n;
+        int rekordy = -1, wiersze_siatki = -1;
+        fabryka.gdy_pokazany = [&](Tp_info& e) {
+            w = e.p12->text();
+            n = e.p21->text();
+            rekordy = e.IBlista->recordCount();
+            wiersze_siatki = e.lista->RowCount();
+        };
+        karta(QLatin1String(p.karta));
+        EXPECT_EQ(w, QLatin1String(p.wykonane)) << p.grupa << p.karta;
+        EXPECT_EQ(n, QString::fromUtf8(p.niewykonane)) << p.grupa << p.karta;
+        EXPECT_EQ(rekordy, p.wiersze) << p.grupa << p.karta;
+        EXPECT_EQ(wiersze_siatki, 1 + qMax(1, p.wiersze)) << p.grupa << p.karta;
+    }
+}
+
+// Status buttons only with the setting, rows and today; the switch shows its looks;
+// a card typed into the hidden edit reaches the card hook.
+TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
+{
+    forma->przyciski_statusu = true;
+    struct Stan {
+        bool image4, image3, p11, p12, p21, p22;
+        bool operator==(const Stan&) const = default;
+    };
+    Stan niewyk{}, wyk{}, wczoraj{};
+    QString dzien_kolor_wczoraj;
+    QStringList karty;
+    fabryka.gdy_pokazany = [&](Tp_info& e) {
+        auto stan = [&] {
+            return Stan{!e.Image4->isHidden(), !e.Image3->isHidden(), !e.p11->isHidden(),
+                        !e.p12->isHidden(), !e.p21->isHidden(), !e.p22->isHidden()};
+        };
+        e.OnKarta = [&](const QString& k) { karty << k; };
+        niewyk = stan();
+        e.p11Click();
+        wyk = stan();
+        e.zmien_dzien(QDate::currentDate().addDays(-1));
+        wczoraj = stan();
+        dzien_kolor_wczoraj = e.dzien->palette().color(QPalette::Window).name();
+        e.Edit1->setFocus();
+        QTest::keyClicks(e.Edit1, QStringLiteral("$z1"));
+        QTest::keyClick(e.Edit1, Qt::Key_Return);
+    };
+    karta();
+    EXPECT_EQ(niewyk, (Stan{true, false, false, true, true, false}));
+    EXPECT_EQ(wyk, (Stan{false, true, true, false, false, true}));
+    EXPECT_EQ(wczoraj, (Stan{false, false, true, false, false, true}));
+    EXPECT_EQ(dzien_kolor_wczoraj, QStringLiteral("#ff0000"));
+    EXPECT_EQ(karty, QStringList{QStringLiteral("$Z1")});
+}
+
+// The employee time-out closes the screen (stepped clock); the contrast choice is kept.
+TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
+{
+    bool widoczny_przed = false, widoczny_po = true, kontrast_przy_otwarciu = true;
+    fabryka.gdy_pokazany = [&](Tp_info& e) {
+        kontrast_przy_otwarciu = e.wysoki_kontrast;
+        e.koloryClick();
+        e.TimeOut1->aktywnosc();
+        tik += 44 * 1000;
+        e.TimeOut1->tik();
+        widoczny_przed = e.isVisible();
+        tik += 1001;
+        e.TimeOut1->tik();
+        widoczny_po = e.isVisible();
+    };
+    karta();
+    EXPECT_FALSE(kontrast_przy_otwarciu);
+    EXPECT_TRUE(widoczny_przed);
+    EXPECT_FALSE(widoczny_po);
+    EXPECT_FALSE(fabryka.zamkniety_przez_test);
+    EXPECT_EQ(fabryka.wynik, ekran_anuluj);
+    EXPECT_TRUE(rejestr().readBool(klucz_stacji, QStringLiteral("ZabiegiWysokiKontrast"), false));
+    EXPECT_EQ(p_info, nullptr);
+}
+
+} // namespace
