@@ -11,24 +11,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/modalne.h"
+
 #include <functional>
 
 namespace {
 
-template <typename T>
-void gdy_modalne(std::function<void(T*)> f)
-{
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, f] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            t->stop();
-            t->deleteLater();
-            f(d);
-        }
-    });
-    t->start();
-}
 
 void klikaj(Tklawiat& k, const QStringList& nazwy)
 {

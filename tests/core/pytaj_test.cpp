@@ -10,25 +10,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/modalne.h"
+
 #include <functional>
 
 namespace {
 
-// Runs `f` once a modal dialog of type T is up.
-template <typename T>
-void gdy_modalne(std::function<void(T*)> f)
-{
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, f] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            t->stop();
-            t->deleteLater();
-            f(d);
-        }
-    });
-    t->start();
-}
 
 struct ZegarTestowy {
     quint32 teraz = 5000000;

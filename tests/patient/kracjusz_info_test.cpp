@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/podgladana_fabryka.h"
 #include "widgets/minihtml.h"
 
 #include <QFile>
@@ -34,31 +35,7 @@ namespace {
 
 const QString czekaj = QStringLiteral("Proszę czekać ...");
 
-// The real patient factory; the test looks at the screen once it is shown and
-// closes it if the test's own steps did not.
-class PodgladanaFabryka : public FabrykaPacjenta {
-public:
-    std::function<void(Tk_info&)> gdy_pokazany;
-    int otwarcia = 0;
-    int wynik = -1;
-    bool zamkniety_przez_test = false;
-
-protected:
-    int pokaz(Tk_info& e) override
-    {
-        ++otwarcia;
-        QTimer::singleShot(0, &e, [this, &e] {
-            if (gdy_pokazany)
-                gdy_pokazany(e);
-            if (e.isVisible()) {
-                zamkniety_przez_test = true;
-                e.done(99);
-            }
-        });
-        wynik = FabrykaPacjenta::pokaz(e);
-        return wynik;
-    }
-};
+using PodgladanaFabrykaEkranu = PodgladanaFabryka<FabrykaPacjenta, Tk_info>;
 
 // A station (not a gate) with its main form; the card goes through the main screen's dispatch.
 class KInfoTest : public BazaTest {
@@ -132,7 +109,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabryka fabryka;
+    PodgladanaFabrykaEkranu fabryka;
     FabrykaEkranow* poprzednia = nullptr;
     quint32 tik = 1000;
 };

@@ -14,6 +14,7 @@
 #include "platform/settingsstore.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/podgladana_fabryka.h"
 #include "treatment/fabryka_zabiegow.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
@@ -36,31 +37,7 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 
 namespace {
 
-// The real treatment factory; the test looks at the screen once it is shown and
-// closes it if the test's own steps did not.
-class PodgladanaFabryka : public FabrykaZabiegow {
-public:
-    std::function<void(Tp_info&)> gdy_pokazany;
-    int otwarcia = 0;
-    int wynik = -1;
-    bool zamkniety_przez_test = false;
-
-protected:
-    int pokaz(Tp_info& e) override
-    {
-        ++otwarcia;
-        QTimer::singleShot(0, &e, [this, &e] {
-            if (gdy_pokazany)
-                gdy_pokazany(e);
-            if (e.isVisible()) {
-                zamkniety_przez_test = true;
-                e.done(99);
-            }
-        });
-        wynik = FabrykaZabiegow::pokaz(e);
-        return wynik;
-    }
-};
+using PodgladanaFabrykaEkranu = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
 
 // A treatment-room station (mode Z) of group 1 with its main form; the therapist's
 // card goes through the main screen's dispatch. The station clock reads 10:01 today.
@@ -117,7 +94,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabryka fabryka;
+    PodgladanaFabrykaEkranu fabryka;
     FabrykaEkranow* poprzednia = nullptr;
     quint32 tik = 1000;
 };
