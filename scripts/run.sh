@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and starts the terminal. Without a configured server it runs on an
 # embedded demo database made from db/ on first start (and again each new day, since the
-# demo's stays and shifts are dated from the day it was made).
+# demo's stays and shifts are dated from the day it was made, or after db/ changed).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -14,7 +14,9 @@ ini="$build/src/ValmorentaKiosk.ini"
 if ! grep -qi '^SerwerBaza=' "$ini" 2>/dev/null || grep -qi '^; demo' "$ini"; then
   demo_dir="${XDG_DATA_HOME:-$HOME/.local/share}/lumera_pl/demo"
   demo="$demo_dir/kurort.fdb"
-  if [ ! -f "$demo" ] || [ "$(date -r "$demo" +%F)" != "$(date +%F)" ]; then
+  # Made again each new day and whenever the database's definition changed.
+  if [ ! -f "$demo" ] || [ "$(date -r "$demo" +%F)" != "$(date +%F)" ] ||
+     [ -n "$(find "$KIOSK_ROOT/db" -name '*.sql' -newer "$demo" -print -quit)" ]; then
     echo "Creating the demo resort database: $demo"
     bash "$KIOSK_ROOT/db/build.sh" "$demo"
   fi

@@ -6,6 +6,7 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
     ValmorentaKiosk_lumera = &okno;
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
+    // Without a window manager full-screen is only a request: cover the screen ourselves.
+    if (QScreen* ekran = QGuiApplication::primaryScreen())
+        okno.setGeometry(ekran->geometry());
     okno.showFullScreen();
 
     QObject::connect(&instancja, &platform::SingleInstance::raiseRequested, &okno, [&okno] {
