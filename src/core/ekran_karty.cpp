@@ -162,7 +162,18 @@ void TEkranKarty::ustaw_aktywny_edit()
 
 void TEkranKarty::przyjmij_kod()
 {
+    // Keys that still reach this screen while its card opened another one are dropped:
+    // one card is one request.
+    if (m_w_toku) {
+        Edit1->clear();
+        return;
+    }
     const QString kod = Edit1->text();
+    m_w_toku = true;
+    struct Koniec {
+        bool& flaga;
+        ~Koniec() { flaga = false; }
+    } koniec{m_w_toku};
     ZajetyEkran zajety(*this);
     try {
         kartaWczytana(kod);
@@ -228,6 +239,9 @@ void TEkranKarty::showEvent(QShowEvent* e)
     if (Tresc->text().isEmpty())
         Komunikat_tTimer();
     ZegarekTimer();
+    // The newest screen takes the keyboard, also where no window manager hands it over.
+    raise();
+    activateWindow();
     Edit1->setFocus(Qt::OtherFocusReason);
     ustaw_aktywny_edit();
 }

@@ -80,6 +80,7 @@ private:
 
     bool m_escape = false;
     bool m_domyslny = false;
+    bool m_w_toku = false; // a card is being handled (its screens may run nested event loops)
 };
 
 // Inside a request: DM1->AktywnyEdit is null (the serial reader stays silent) and,

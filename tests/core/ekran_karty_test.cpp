@@ -364,3 +364,28 @@ TEST_F(EkranKartyTest, ClockShowsServerTimeInPolish)
 }
 
 } // namespace
+
+namespace {
+// A card whose request opens another screen: keys that still reach the first screen's
+// edit meanwhile must not start a second, nested request.
+TEST_F(EkranKartyTest, CardTypedWhileARequestRunsIsDropped)
+{
+    EkranTestowy e;
+    pokaz(e);
+    e.przy_kodzie = [&](const QString& kod) {
+        if (kod != "$Z1")
+            return;
+        // The request's own screen is open here; the wedge reader types into the old edit.
+        e.Edit1->setText("$$1");
+        QTest::keyClick(e.Edit1, Qt::Key_Return);
+    };
+    pisz(&e, "$z1");
+    QTest::keyClick(e.Edit1, Qt::Key_Return);
+    EXPECT_EQ(e.kody, QStringList{"$Z1"});
+    EXPECT_TRUE(e.Edit1->text().isEmpty());
+    e.przy_kodzie = nullptr;
+    pisz(&e, "$$1");
+    QTest::keyClick(e.Edit1, Qt::Key_Return);
+    EXPECT_EQ(e.kody, (QStringList{"$Z1", "$$1"})); // the next card after the request works
+}
+} // namespace
