@@ -183,6 +183,29 @@ const QString ZabiegiKarty = kZabiegiKolumny + QStringLiteral(
     "where TYP_K = :TYP_K and\n"
     "KUR_ID = :ID_KURACJUSZA");
 
+// Treatment confirmation.
+const QString ZabiegiOperatorPotw = QStringLiteral(
+    "select 'T'\n"
+    "from ZABIEGI_PODZAB_OP_POTW P\n"
+    "where (P.TYP_POBYTU in (:ID_TP, -1)) and\n"
+    "P.ID_OPERATORA = :ID_OPERATORA and\n"
+    "P.ID_PODZABIEGU = :ID_PODZAB rows 1");
+const QString ZabiegiKolejkaPrzyjmij =
+    QStringLiteral("select ID_KURACJUSZA from KOL2PAC_AUT(:ID_KOLEJKI, :ID_OPERATORA, :KOMPUTER, :GDZIE)");
+const QString ZabiegiPotwierdz = QStringLiteral("execute procedure KIOSK_ZABIEGI_POTWIERDZ(:ZRODLO, :ID, :WYKONAL, :STATUS)");
+const QString ZabiegiKorektaGodziny = QStringLiteral(
+    "update KURACJUSZE_ZAB\n"
+    "set GODZINA = WYKONANO,\n"
+    "GODZ_ZAK = dateadd(datediff(minute from GODZINA to GODZ_ZAK) minute to WYKONANO)\n"
+    "where ID = :ID and\n"
+    "STATUS = 'T' and\n"
+    "WYKONAL = :WYKONAL and\n"
+    "DZIEN = cast(WYKONANO as date)");
+// Locking the row makes a second station wait for (no wait: fail on) the first one's commit.
+const QString ZabiegiStanZ = QStringLiteral("select STATUS from KURACJUSZE_ZAB where ID = :ID with lock");
+const QString ZabiegiStanK =
+    QStringLiteral("select iif(POTWIERDZIL is null, 'N', 'T') as STATUS from KOMERCJA_KUR_ZAB where ID = :ID with lock");
+
 QList<Pozycja> katalog()
 {
     return {
@@ -220,6 +243,13 @@ QList<Pozycja> katalog()
         {"ZabiegiLista", &ZabiegiLista},
         {"ZabiegiLiczniki", &ZabiegiLiczniki},
         {"ZabiegiKarty", &ZabiegiKarty},
+        // treatment confirmation
+        {"ZabiegiOperatorPotw", &ZabiegiOperatorPotw},
+        {"ZabiegiKolejkaPrzyjmij", &ZabiegiKolejkaPrzyjmij},
+        {"ZabiegiPotwierdz", &ZabiegiPotwierdz},
+        {"ZabiegiKorektaGodziny", &ZabiegiKorektaGodziny},
+        {"ZabiegiStanZ", &ZabiegiStanZ},
+        {"ZabiegiStanK", &ZabiegiStanK},
     };
 }
 

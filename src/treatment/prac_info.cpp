@@ -13,6 +13,7 @@
 #include "fb/dataset.h"
 #include "platform/settingsstore.h"
 #include "treatment/komorki_zabiegow.h"
+#include "treatment/potwierdzenie.h"
 #include "widgets/clicklabel.h"
 #include "widgets/imagelist.h"
 
@@ -344,6 +345,7 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     p11->hide();
     p22->hide();
     wersja->setText(QStringLiteral("2.0.6"));
+    new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
     p_info = this;
 }
 

@@ -1,0 +1,206 @@
+#include "treatment/wyb_zab.h"
+
+#include "controls/sDBAdvGrd.h"
+#include "core/bazy_operacje.h"
+#include "core/ekran_karty.h"
+#include "core/formatdaty.h"
+#include "fb/dataset.h"
+#include "treatment/prac_info.h"
+#include "widgets/clicklabel.h"
+#include "widgets/imagelist.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+void tlo(QWidget* w, const QColor& kolor, const QColor& tekst = QColor())
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, kolor);
+    if (tekst.isValid())
+        p.setColor(QPalette::WindowText, tekst);
+    w->setPalette(p);
+}
+
+widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
+{
+    auto* l = new widgets::ClickLabel(tekst, rodzic);
+    l->setObjectName(QLatin1String(nazwa));
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumSize(60, 60);
+    return l;
+}
+
+} // namespace
+
+Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("li_wyb"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    resize(1024, 700);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(QStringLiteral("Proszę wybrać zabieg do potwierdzenia"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    tlo(Label1, kolor_zachety(), Qt::black);
+    glowny->addWidget(Label1);
+
+    PanelSrodek = new QWidget(this);
+    auto* srodek = new QVBoxLayout(PanelSrodek);
+    DBText1 = new QLabel(PanelSrodek);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(32);
+    DBText1->setFont(f);
+    srodek->addWidget(DBText1);
+    auto* wiersz = new QHBoxLayout;
+    lista = new TDBAdvStringGrid(PanelSrodek);
+    lista->setObjectName(QStringLiteral("lista"));
+    wiersz->addWidget(lista, 1);
+    auto* prawa = new QVBoxLayout;
+    Image7 = przycisk(QStringLiteral("⇞"), PanelSrodek, "Image7");
+    Image8 = przycisk(QStringLiteral("⇟"), PanelSrodek, "Image8");
+    Image3 = przycisk(QStringLiteral("✔"), PanelSrodek, "Image3");
+    Image2 = przycisk(QStringLiteral("✕"), PanelSrodek, "Image2");
+    prawa->addWidget(Image7);
+    prawa->addStretch(1);
+    prawa->addWidget(Image3);
+    prawa->addWidget(Image2);
+    prawa->addStretch(1);
+    prawa->addWidget(Image8);
+    wiersz->addLayout(prawa);
+    srodek->addLayout(wiersz, 1);
+    glowny->addWidget(PanelSrodek, 1);
+
+    PanelDol = new QWidget(this);
+    PanelDol->setFixedHeight(39);
+    auto* dol = new QHBoxLayout(PanelDol);
+    Czas = new QLabel(PanelDol);
+    Czas->setObjectName(QStringLiteral("Czas"));
+    dol->addWidget(Czas, 1);
+    glowny->addWidget(PanelDol);
+    Zegarek = new QTimer(this);
+    Zegarek->setInterval(500);
+    connect(Zegarek, &QTimer::timeout, this, &Tli_wyb::ZegarekTimer);
+    Zegarek->start();
+
+    lista->BeginLoading();
+    lista->setPageMode(true);
+    lista->setDataMapMode(dmRow);
+    lista->setKeepLinked(true);
+    lista->setFixedRows(1);
+    lista->setFixedCols(0);
+    lista->setColCount(3);
+    const struct {
+        const char* pole;
+        const char* tytul;
+        int szerokosc;
+    } kolumny[] = {{"godzina_pokoj", "Godzina", 128}, {"opis", "Opis", 731}, {"uwagi1", "Uwagi", 82}};
+    int c = 0;
+    for (const auto& k : kolumny) {
+        TStringGridField* p = lista->Fields().Add();
+        p->setFieldName(QLatin1String(k.pole));
+        p->setTitle(QString::fromUtf8(k.tytul));
+        lista->setColWidths(c++, k.szerokosc);
+    }
+    lista->setDefaultRowHeight(120);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setGridImages(&widgets::ImageList::shared());
+    if (p_info)
+        lista->setPictureContainer(&p_info->kontener);
+    lista->Loaded();
+    lista->setRowHeights(0, 33);
+    if (p_info) {
+        lista->setDataSource(p_info->IBQuery2);
+        connect(p_info->IBQuery2, &fb::Dataset::afterScroll, this, [this] {
+            pokaz_nazwe();
+            PokazStrzalki();
+        });
+    }
+    pokaz_nazwe();
+
+    auto klawisz = [this](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(lista, &e);
+        PokazStrzalki();
+    };
+    connect(Image7, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageUp); });
+    connect(Image8, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageDown); });
+    connect(Image3, &widgets::ClickLabel::clicked, this, [this] { done(1); });
+    connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(2); });
+    connect(lista, &TDBAdvStringGrid::clickCell, this, &Tli_wyb::listaClickCell);
+}
+
+Tli_wyb::~Tli_wyb()
+{
+    lista->setDataSource(nullptr);
+}
+
+void Tli_wyb::pokaz_nazwe()
+{
+    fb::Dataset* q = p_info ? p_info->IBQuery2 : nullptr;
+    DBText1->setText(q && q->isOpen() && !q->isEmpty() ? q->field(QStringLiteral("NAZWA_ZAB")).asString() : QString());
+}
+
+void Tli_wyb::ZegarekTimer()
+{
+    Czas->setText(formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), czas_serwera()));
+}
+
+void Tli_wyb::UstawKolory()
+{
+    const bool k = wysoki_kontrast;
+    tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+    tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    tlo(Czas, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04), k ? QColor(Qt::yellow) : QColor(Qt::white));
+    tlo(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
+    QPalette p = lista->palette();
+    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
+    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    lista->setPalette(p);
+    lista->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
+    for (int c = 0; c < 3; ++c) {
+        TStringGridField* f = lista->Fields().GetItem(c);
+        f->setColor(k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+        f->setTitle(Tp_info::tytul_kolumny(QString::fromUtf8(tytuly[c]), k));
+    }
+}
+
+void Tli_wyb::PokazStrzalki()
+{
+    Image7->setVisible(lista->TopRow() > 1);
+    Image8->setVisible(lista->TopRow() + lista->VisibleRowCount() < lista->RowCount());
+}
+
+void Tli_wyb::listaClickCell(int row, int col)
+{
+    fb::Dataset* q = p_info ? p_info->IBQuery2 : nullptr;
+    if (!q || col != 2 || row < 1 || lista->Cells(col, row).isEmpty())
+        return;
+    if (!q->field(QStringLiteral("UWAGI_WYK")).isNull())
+        p_info->pokaz_okno_info(q->field(QStringLiteral("ZRODLO")).asString().trimmed(), q->field(QStringLiteral("ID")).asInteger());
+}
+
+void Tli_wyb::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    ZegarekTimer();
+    PokazStrzalki();
+    UstawKolory();
+}
+
+void Tli_wyb::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    PokazStrzalki();
+}

@@ -1,0 +1,304 @@
+#include "core/bazy_operacje.h"
+#include "core/dyspozycja.h"
+#include "core/glowne.h"
+#include "core/karty.h"
+#include "core/polaczenie.h"
+#include "core/zegary.h"
+#include "fb/dataset.h"
+#include "fb/statement.h"
+#include "platform/inifile.h"
+#include "platform/settingsstore.h"
+#include "support/envguard.h"
+#include "support/fixtures.h"
+#include "support/podgladana_fabryka.h"
+#include "treatment/fabryka_zabiegow.h"
+#include "treatment/potwierdzenie.h"
+#include "treatment/prac_info.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using PodgladanaFabrykaPotw = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
+
+// A treatment-room station of group 1; the therapist (operator 1, rights 228 and 219) opens
+// the screen with a card and the test works on the shown screen. Station clock: 10:01 today.
+class PotwTest : public BazaTest {
+protected:
+    void SetUp() override
+    {
+        BazaTest::SetUp();
+        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
+        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
+        rejestr().deleteKey(klucz_stacji);
+        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
+        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        forma->tryb = QLatin1Char('Z');
+        forma->pracownik_timeout = 45;
+        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
+        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
+        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        // The operators of the rights cases are not held back by the work schedule.
+        wykonaj(QStringLiteral("update OPERATORZY set UHPNO = 'T' where ID in (5, 6, 7)"));
+    }
+    void TearDown() override
+    {
+        ustaw_fabryke_ekranow(poprzednia);
+        zegary::ustaw_lokalny({});
+        forma.reset();
+        rejestr().deleteKey(klucz_stacji);
+        BazaTest::TearDown();
+    }
+
+    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
+
+    // Runs f on the shown screen opened by the therapist's card.
+    void na_ekranie(const std::function<void(Tp_info&)>& f)
+    {
+        fabryka.gdy_pokazany = [&](Tp_info& e) { f(e); };
+        forma->Edit1->setText(QStringLiteral("$$1"));
+        obsluz_karte(*forma, QStringLiteral("$$1"));
+        ASSERT_EQ(fabryka.otwarcia, 1);
+    }
+
+    static void pracownik(const QString& kod)
+    {
+        QString blad;
+        ASSERT_EQ(DM1->RozpoznajKod(kod, false, true, 558, blad), 2) << kod.toStdString();
+    }
+
+    // Another station: its own connection to the same database.
+    std::unique_ptr<fb::Connection> stacja() { return testy::polacz(kopia->sciezka()); }
+
+    void wykonaj(const QString& sql)
+    {
+        auto c = stacja();
+        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setParamCheck(false);
+        s.setSql(sql);
+        s.execute();
+        t.commit();
+    }
+
+    QVariant wartosc(const QString& sql)
+    {
+        auto c = stacja();
+        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql(sql);
+        s.execute();
+        return s.eof() || s.isNull(0) ? QVariant() : s.value(0);
+    }
+
+    QString status(int id) { return wartosc(QStringLiteral("select STATUS from KURACJUSZE_ZAB where ID = %1").arg(id)).toString(); }
+    QString stan_magazynu()
+    {
+        return wartosc(QStringLiteral("select list(cast(ILOSC as integer), ',') from (select ILOSC from MAGAZYN where ID in (1, 2) order by ID)"))
+            .toString();
+    }
+    int dokumenty_rw() { return wartosc(QStringLiteral("select count(*) from RW_NAG")).toInt(); }
+
+    static bool potwierdz(Tp_info& e, const QString& typ_k, int kur_id, const QString& zrodlo, int id, QString& komunikat,
+                          int id_podzab = 0, int id_tp = 1, QChar jak = QLatin1Char('N'))
+    {
+        return potwierdzenie_zabiegow(e)->PotwierdzZabieg(typ_k, kur_id, zrodlo, id, id_podzab, id_tp, jak, komunikat);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<EnvGuard> program;
+    std::unique_ptr<TValmorentaKiosk_lumera> forma;
+    PodgladanaFabrykaPotw fabryka;
+    FabrykaEkranow* poprzednia = nullptr;
+};
+
+// A therapeutic treatment becomes performed by the employee; with the hour correction set its
+// planned start moves to the moment of confirmation and the end keeps its 20 minutes.
+TEST_F(PotwTest, ConfirmsTherapeuticTreatmentAndCorrectsTheHourOnlyWhenSet)
+{
+    for (bool kzgz : {false, true}) {
+        wykonaj(QStringLiteral("update KURACJUSZE_ZAB set STATUS = 'N', WYKONANO = null, WYKONAL = null, GODZINA = '12:00', "
+                               "GODZ_ZAK = '12:20' where ID = 8"));
+        bool ok = false;
+        QString komunikat = QStringLiteral("?");
+        na_ekranie([&](Tp_info& e) {
+            e.kzgz = kzgz;
+            ok = potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, komunikat);
+        });
+        fabryka.otwarcia = 0;
+        EXPECT_TRUE(ok) << kzgz;
+        EXPECT_EQ(komunikat, QString());
+        EXPECT_EQ(status(8), QStringLiteral("T"));
+        EXPECT_EQ(wartosc(QStringLiteral("select WYKONAL from KURACJUSZE_ZAB where ID = 8")).toString(), QStringLiteral("1"));
+        const QString godzina = wartosc(QStringLiteral("select cast(GODZINA as varchar(20)) from KURACJUSZE_ZAB where ID = 8")).toString();
+        const int minut = wartosc(QStringLiteral("select datediff(minute from GODZINA to GODZ_ZAK) from KURACJUSZE_ZAB where ID = 8")).toInt();
+        const bool przesunieta = wartosc(QStringLiteral("select iif(GODZINA = cast(WYKONANO as time), 1, 0) from KURACJUSZE_ZAB where ID = 8")).toInt() == 1;
+        EXPECT_EQ(przesunieta, kzgz) << godzina.toStdString();
+        EXPECT_EQ(minut, 20);
+    }
+}
+
+// Refusals before anything is written: admission, rights per source, the operator lists.
+TEST_F(PotwTest, RefusalsOfAdmissionRightsAndOperatorListsWriteNothing)
+{
+    struct {
+        const char* karta;
+        const char* typ_k;
+        int kur_id;
+        const char* zrodlo;
+        int id;
+        int id_podzab;
+        char jak;
+        const char* komunikat; // empty: confirmed
+    } przypadki[] = {
+        {"$$1", "D", 1, "Z", 8, 0, 'N', "Nie można potwierdzić zabiegu osobie która nie została przyjęta!"},
+        {"$$6", "K", 2, "Z", 8, 0, 'N', "Nie masz uprawnień!"},       // 219 only: no therapeutic
+        {"$$5", "D", 1, "K", 10, 0, 'N', "Nie masz uprawnień!"},      // 228 only: no commercial
+        {"$$7", "K", 1, "Z", 1, 11, 'N', "Brak uprawnień do potwierdzenia zabiegu!"}, // deny list, any stay type
+        {"$$1", "K", 1, "Z", 1, 11, 'T', "Brak uprawnień do potwierdzenia zabiegu!"}, // allow list without him
+        {"$$7", "K", 1, "Z", 1, 11, 'T', ""},                         // allow list with him
+        {"$$7", "K", 2, "Z", 8, 11, 'X', ""},                         // no list applies
+        {"$$6", "D", 1, "K", 10, 0, 'N', ""},
+    };
+    na_ekranie([&](Tp_info& e) {
+        for (const auto& p : przypadki) {
+            pracownik(QLatin1String(p.karta));
+            const QString przed = p.zrodlo[0] == 'Z' ? status(p.id) : stan_magazynu();
+            QString komunikat;
+            const bool ok = potwierdz(e, QLatin1String(p.typ_k), p.kur_id, QLatin1String(p.zrodlo), p.id, komunikat, p.id_podzab, 1,
+                                      QLatin1Char(p.jak));
+            const QString opis = QStringLiteral("%1 %2 %3 %4").arg(p.karta, p.zrodlo).arg(p.id).arg(p.jak);
+            EXPECT_EQ(komunikat, QString::fromUtf8(p.komunikat)) << opis.toStdString();
+            EXPECT_EQ(ok, !*p.komunikat) << opis.toStdString();
+            if (!ok)
+                EXPECT_EQ(p.zrodlo[0] == 'Z' ? status(p.id) : stan_magazynu(), przed) << opis.toStdString();
+        }
+    });
+    EXPECT_EQ(status(1), QStringLiteral("T"));
+    EXPECT_EQ(status(8), QStringLiteral("T"));
+}
+
+// A queue person is admitted with the confirmation; while another station edits the entry
+// the confirmation is refused with the holder's text and nothing is admitted.
+TEST_F(PotwTest, QueuePersonIsAdmittedUnlessAnotherStationEditsTheEntry)
+{
+    wykonaj(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('STACJA-2', 'Recepcja')"));
+    auto inna = stacja();
+    fb::Transaction blokada(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    blokada.start();
+    {
+        fb::Statement s(&blokada);
+        s.setSql(QStringLiteral("insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values ('KOL_ED', 2, 'STACJA-2', 3)"));
+        s.execute();
+    }
+    QString zablokowany, po_zwolnieniu = QStringLiteral("?");
+    bool ok1 = true, ok2 = false;
+    na_ekranie([&](Tp_info& e) {
+        ok1 = potwierdz(e, QStringLiteral("O"), 2, QStringLiteral("Z"), 2, zablokowany);
+        EXPECT_TRUE(wartosc(QStringLiteral("select ID_KURACJUSZA from KOLEJKI where ID = 2")).isNull());
+        EXPECT_EQ(status(2), QStringLiteral("N"));
+        blokada.rollback();
+        ok2 = potwierdz(e, QStringLiteral("O"), 2, QStringLiteral("Z"), 2, po_zwolnieniu);
+    });
+    EXPECT_FALSE(ok1);
+    EXPECT_EQ(zablokowany, QStringLiteral("Edycja osoby w kolejce odbywa się na Recepcja\r\nprzez: Wójcik Halina !"));
+    EXPECT_TRUE(ok2) << po_zwolnieniu.toStdString();
+    const int pacjent = wartosc(QStringLiteral("select ID_KURACJUSZA from KOLEJKI where ID = 2")).toInt();
+    EXPECT_GT(pacjent, 0);
+    EXPECT_EQ(status(2), QStringLiteral("T"));
+    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from UNIKATY_AKTYWNE where UNIKAT = 'KOL_ED'")).toInt(), 0);
+}
+
+// A commercial treatment takes its materials once; confirming it again from a list that still
+// shows it (stale), or while another station is confirming it, takes nothing.
+TEST_F(PotwTest, CommercialTreatmentTakesStockExactlyOnce)
+{
+    EXPECT_EQ(stan_magazynu(), QStringLiteral("10,100"));
+    auto inna = stacja();
+    fb::Transaction druga(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    na_ekranie([&](Tp_info& e) {
+        // Another station is in the middle of confirming it: refused, nothing taken.
+        druga.start();
+        {
+            fb::Statement s(&druga);
+            s.setSql(QStringLiteral("execute procedure KIOSK_ZABIEGI_POTWIERDZ('K', 10, 6, 'T')"));
+            s.execute();
+        }
+        QString k1;
+        EXPECT_FALSE(potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k1));
+        EXPECT_EQ(k1, kBladPotwierdzenia);
+        EXPECT_EQ(stan_magazynu(), QStringLiteral("10,100"));
+        druga.rollback();
+
+        QString k2;
+        EXPECT_TRUE(potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k2)) << k2.toStdString();
+        EXPECT_EQ(stan_magazynu(), QStringLiteral("7,98"));
+        EXPECT_EQ(dokumenty_rw(), 1);
+
+        QString k3;
+        EXPECT_FALSE(potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k3));
+        EXPECT_EQ(k3, kBladPotwierdzenia);
+    });
+    EXPECT_EQ(stan_magazynu(), QStringLiteral("7,98"));
+    EXPECT_EQ(dokumenty_rw(), 1);
+    EXPECT_EQ(wartosc(QStringLiteral("select POTWIERDZIL from KOMERCJA_KUR_ZAB where ID = 10")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from UNIKATY_AKTYWNE")).toInt(), 0);
+}
+
+// Another station confirmed the therapeutic row after this list was read: refused, the row
+// keeps the other station's performer.
+TEST_F(PotwTest, StaleListDoesNotConfirmTwice)
+{
+    QString komunikat;
+    bool ok = true;
+    na_ekranie([&](Tp_info& e) {
+        wykonaj(QStringLiteral("execute procedure KIOSK_ZABIEGI_POTWIERDZ('Z', 8, 6, 'T')"));
+        ok = potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, komunikat);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(komunikat, kBladPotwierdzenia);
+    EXPECT_EQ(wartosc(QStringLiteral("select WYKONAL from KURACJUSZE_ZAB where ID = 8")).toString(), QStringLiteral("6"));
+}
+
+// The connection dies between the stock issue and the commit: neither the stock-out nor the
+// status stays; after reconnecting the confirmation goes through once.
+TEST_F(PotwTest, ServerGoneMidConfirmationLeavesNothingHalfWritten)
+{
+    QString k1, k2;
+    bool ok1 = true, ok2 = false;
+    na_ekranie([&](Tp_info& e) {
+        PotwierdzenieZabiegow* p = potwierdzenie_zabiegow(e);
+        p->przed_zatwierdzeniem = [&](fb::Transaction* t) {
+            fb::Statement s(t);
+            s.setSql(QStringLiteral("select current_connection from rdb$database"));
+            s.execute();
+            const qint64 id = s.value(0).toLongLong();
+            s.close();
+            EXPECT_EQ(wartosc(QStringLiteral("select count(*) from RW_NAG")).toInt(), 0); // not visible yet
+            wykonaj(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1").arg(id));
+        };
+        ok1 = potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k1);
+        p->przed_zatwierdzeniem = nullptr;
+        // The next request connects again and recognises its employee.
+        DM1->IBBaza->close();
+        DM1->IBBaza->open();
+        pracownik(QStringLiteral("$$1"));
+        ok2 = potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k2);
+    });
+    EXPECT_FALSE(ok1);
+    EXPECT_EQ(k1, kBladPotwierdzenia);
+    EXPECT_TRUE(ok2) << k2.toStdString();
+    EXPECT_EQ(stan_magazynu(), QStringLiteral("7,98"));
+    EXPECT_EQ(dokumenty_rw(), 1);
+    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from UNIKATY_AKTYWNE")).toInt(), 0);
+}
+
+} // namespace
