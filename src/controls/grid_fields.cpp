@@ -21,6 +21,7 @@ void TStringGridField::Assign(const TStringGridField& s)
     m_editMask = s.m_editMask;
     m_readOnly = s.m_readOnly;
     m_tag = s.m_tag;
+    m_cellKind = s.m_cellKind;
     m_comboItems = s.m_comboItems;
     m_spinMin = s.m_spinMin;
     m_spinMax = s.m_spinMax;
@@ -178,4 +179,10 @@ void TStringGridFields::Update(TStringGridField*)
     m_owner->LoadFromDataSource();
     m_owner->viewport()->update();
     m_owner->horizontalHeader()->viewport()->update();
+}
+
+void TStringGridField::setCellKind(TFieldCellKind v)
+{
+    m_cellKind = v;
+    repaintGrid();
 }

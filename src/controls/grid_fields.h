@@ -14,6 +14,10 @@ class TStringGridFields;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TEditorType { edNormal, edSpinEdit, edComboEdit, edComboList };
+// How a data cell shows its field: as text (Boolean and picture fields follow the grid's
+// ShowBooleanFields and ShowPictureFields), as a check box (the field equals the grid's
+// CheckTrue text), as an image-list picture by index, or as a picture-container picture by name.
+enum TFieldCellKind { fkText, fkCheckBox, fkImageIndex, fkPictureName };
 
 class TStringGridField {
 public:
@@ -53,6 +57,8 @@ public:
     void setSpinStep(int v) { m_spinStep = v; }
     int Tag() const { return m_tag; }
     void setTag(int v) { m_tag = v; }
+    TFieldCellKind CellKind() const { return m_cellKind; }
+    void setCellKind(TFieldCellKind v);
 
 private:
     void repaintGrid() const;
@@ -72,6 +78,7 @@ private:
     int m_spinMax = 0;
     int m_spinStep = 1;
     int m_spinMin = 0;
+    TFieldCellKind m_cellKind = fkText;
 };
 
 class TStringGridFields {

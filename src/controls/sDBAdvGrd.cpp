@@ -1,17 +1,21 @@
 #include "controls/sDBAdvGrd.h"
 
 #include "fb/dataset.h"
+#include "fb/error.h"
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -169,6 +173,36 @@ public:
         if (opt.state & QStyle::State_Selected)
             bg = g->SelectionColor();
         p->fillRect(opt.rect, bg);
+        const TGridCellType kind = g->GetCellType(c, r);
+        if (kind == ctCheckBox) {
+            QStyleOptionButton box;
+            box.state = QStyle::State_Enabled | (g->GetCheckBoxState(c, r) ? QStyle::State_On : QStyle::State_Off);
+            const int w = g->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g);
+            const int h = g->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, g);
+            box.rect = QRect(opt.rect.center().x() - w / 2, opt.rect.center().y() - h / 2, w, h);
+            box.palette = g->palette();
+            g->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, g);
+            return;
+        }
+        if (kind == ctPicture) {
+            const QImage img = g->CellPicture(c, r);
+            if (img.isNull())
+                return;
+            // Centred, shrunk to the cell less a spacing of 4 keeping its aspect ratio.
+            const QRect room = opt.rect.adjusted(4, 4, -4, -4);
+            QSize s = img.size();
+            if (s.width() > room.width() || s.height() > room.height())
+                s.scale(room.size(), Qt::KeepAspectRatio);
+            else if (!item || item->CellKind() != fkImageIndex)
+                s.scale(room.size(), Qt::KeepAspectRatio); // field pictures are stretched
+            const QRect target(room.center().x() - s.width() / 2 + 1, room.center().y() - s.height() / 2 + 1, s.width(), s.height());
+            p->save();
+            p->setClipRect(opt.rect);
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+            p->drawImage(target, img);
+            p->restore();
+            return;
+        }
         const QString text = g->Cells(c, r);
         if (text.isEmpty())
             return;
@@ -201,25 +235,61 @@ public:
             auto* cb = new QComboBox(parent);
             cb->setEditable(kind == edComboEdit);
             cb->addItems(item->ComboItems());
+            g->editorOpened(cb, index.column() + g->FixedCols(), index.row() + g->FixedRows());
             return cb;
         }
         if (kind == edSpinEdit) {
             auto* sp = new QSpinBox(parent);
             sp->setRange(std::min(item->SpinMin(), item->SpinMax()), std::max(item->SpinMin(), item->SpinMax()));
             sp->setSingleStep(std::max(1, item->SpinStep()));
+            g->editorOpened(sp, index.column() + g->FixedCols(), index.row() + g->FixedRows());
             return sp;
         }
         auto* le = new QLineEdit(parent);
         if (item && !item->EditMask().isEmpty())
             le->setInputMask(item->EditMask());
+        g->editorOpened(le, index.column() + g->FixedCols(), index.row() + g->FixedRows());
         return le;
+    }
+
+    static QString textOf(QWidget* editor)
+    {
+        if (auto* cb = qobject_cast<QComboBox*>(editor))
+            return cb->currentText();
+        if (auto* sp = qobject_cast<QSpinBox*>(editor))
+            return QString::number(sp->value());
+        if (auto* le = qobject_cast<QLineEdit*>(editor))
+            return le->text();
+        return QString();
+    }
+
+    // Enter writes (and posts) the cell and closes the editor only when that worked;
+    // Escape cancels the record's edit.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                const QModelIndex index = g->currentIndex();
+                if (!index.isValid())
+                    return QStyledItemDelegate::eventFilter(object, event);
+                if (g->commitCell(index.column() + g->FixedCols(), index.row() + g->FixedRows(), textOf(editor)))
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+            if (k == Qt::Key_Escape) {
+                g->cancelCell();
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        const QString text = g->Cells(index.column() + g->FixedCols(), index.row() + g->FixedRows());
-        g->rememberCellCache(text);
-        g->setCurrentCell(text);
+        const QString text = g->editorText(index.column() + g->FixedCols(), index.row() + g->FixedRows());
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
             const int i = cb->findText(text);
             if (cb->isEditable())
@@ -235,14 +305,7 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        QString text;
-        if (auto* cb = qobject_cast<QComboBox*>(editor))
-            text = cb->currentText();
-        else if (auto* sp = qobject_cast<QSpinBox*>(editor))
-            text = QString::number(sp->value());
-        else if (auto* le = qobject_cast<QLineEdit*>(editor))
-            text = le->text();
-        model->setData(index, text, Qt::EditRole);
+        model->setData(index, textOf(editor), Qt::EditRole);
     }
 
 private:
@@ -311,6 +374,8 @@ void TDBAdvStringGrid::setDataSource(fb::Dataset* dataset)
     m_links.push_back(connect(dataset, &fb::Dataset::afterOpen, this, [this] { onOpened(); }));
     m_links.push_back(connect(dataset, &fb::Dataset::afterClose, this, [this] { onClosed(); }));
     m_links.push_back(connect(dataset, &fb::Dataset::afterScroll, this, [this] { onScrolled(); }));
+    m_links.push_back(connect(dataset, &fb::Dataset::stateChanged, this, [this] { onStateChanged(); }));
+    m_links.push_back(connect(dataset, &fb::Dataset::dataChanged, this, [this](int rec) { onRecordsChanged(rec); }));
     m_links.push_back(connect(dataset, &QObject::destroyed, this, [this] {
         m_links.clear();
         ClearGrid();
@@ -507,6 +572,8 @@ QString TDBAdvStringGrid::dataCellText(int c, int r, const QString& stored) cons
     const int f = fieldOfColumn(c);
     if (f < 0)
         return stored; // a column without a field shows what the screen stored there
+    if (cellKindOf(c, f) != ctNormal)
+        return QString(); // the check box or picture shows the value
     try {
         return m_dataset->text(rec, f);
     } catch (const std::exception&) {
@@ -577,12 +644,18 @@ void TDBAdvStringGrid::currentChanged(const QModelIndex& current, const QModelIn
         m_indicatorHeader->viewport()->update();
 }
 
-void TDBAdvStringGrid::moveDataset(int record)
+// Leaving a record posts its edit; when that fails the selection goes back to it.
+bool TDBAdvStringGrid::moveDataset(int record)
 {
     if (record < 0 || record >= m_dataset->recordCount() || record == m_dataset->recNo())
-        return;
+        return true;
+    if (!PostEdit()) {
+        QTimer::singleShot(0, this, [this] { followDataset(); });
+        return false;
+    }
     FlagGuard ss(m_selectScroll, true);
     m_dataset->setRecNo(record);
+    return true;
 }
 
 // The row's own record becomes current (not a relative move), so a row that
@@ -673,6 +746,8 @@ void TDBAdvStringGrid::onThumbReleased()
 
 void TDBAdvStringGrid::moveFromScrollBar(int record)
 {
+    if (record != m_dataset->recNo() && !PostEdit())
+        return;
     QScrollBar* sb = verticalScrollBar();
     int pos = sb->sliderPosition();
     {
@@ -1095,16 +1170,58 @@ void TDBAdvStringGrid::fullLoad()
         OnDataLoaded(this);
 }
 
-// ---- editing (the grid's own cells; the dataset offers no writes)
+// ---- editing: data cells write through the dataset, other cells into the grid
+
+bool TDBAdvStringGrid::writesToDataset(int c) const
+{
+    if (!m_dataset || !m_dataset->isOpen() || !m_dataset->canModify())
+        return false;
+    const int f = fieldOfColumn(c);
+    return f >= 0 && !m_dataset->isReadOnly(f);
+}
 
 bool TDBAdvStringGrid::canEditCell(int c, int r) const
 {
     if (!m_editing || c < m_fixedCols || r < m_fixedRows || c >= m_colCount || r >= m_rowCount)
         return false;
-    if (m_pageMode && m_dataset && m_dataset->isOpen())
-        return false; // page-mode cells are the dataset's, which cannot be modified
     const TStringGridField* item = itemOfColumn(c);
-    return !(item && item->ReadOnly());
+    if (item && item->ReadOnly())
+        return false;
+    if (!m_dataset || !m_dataset->isOpen())
+        return true;
+    if (!m_dataset->canModify())
+        return !m_pageMode; // a full load's copied cells stay the grid's own
+    const int f = fieldOfColumn(c);
+    if (f >= 0 && (m_dataset->isReadOnly(f) || cellKindOf(c, f) != ctNormal))
+        return false; // calculated fields; check boxes toggle, pictures are not typed
+    // While another record is being edited its row must be left (and posted) first.
+    const int rec = recordOfCell(c, SortedRowIndex(r));
+    return m_dataset->state() == fb::Dataset::Browse || m_dataset->isEmpty() || rec == m_dataset->recNo();
+}
+
+// An editor opening on a data cell puts the record into edit; the text it started
+// from is kept for a cancel.
+void TDBAdvStringGrid::editorOpened(QWidget* editor, int c, int r)
+{
+    m_openEditor = editor;
+    if (writesToDataset(c) && m_dataset->state() == fb::Dataset::Browse) {
+        FlagGuard ic(m_inCommit, true);
+        try {
+            m_dataset->edit();
+        } catch (const fb::Error& e) {
+            reportError(e.message());
+        }
+    }
+    m_cellCache = editorText(c, r);
+    m_currCell = m_cellCache;
+}
+
+// No side effects: Qt refreshes open editors through this on every data change.
+QString TDBAdvStringGrid::editorText(int c, int r) const
+{
+    if (writesToDataset(c))
+        return m_dataset->text(m_dataset->recNo(), fieldOfColumn(c));
+    return Cells(c, r);
 }
 
 bool TDBAdvStringGrid::ValidateCell(const QString& newValue)
@@ -1113,13 +1230,26 @@ bool TDBAdvStringGrid::ValidateCell(const QString& newValue)
     bool valid = true;
     if (OnCellValidate)
         OnCellValidate(Col(), Row(), value, valid);
-    if (valid)
-        m_currCell = value;
-    return valid;
+    if (!valid)
+        return false;
+    if (writesToDataset(Col()) && m_dataset->state() != fb::Dataset::Browse) {
+        FlagGuard kl(m_keepLinked, false);
+        try {
+            m_dataset->setFieldValue(m_dataset->fieldName(fieldOfColumn(Col())), value);
+        } catch (const fb::Error& e) {
+            reportError(e.message());
+        }
+    }
+    m_currCell = value;
+    return true;
 }
 
+// Qt's own commit (focus leaving the editor, another cell selected): the value goes
+// into the record's edit; the post follows when the row is left or Enter is pressed.
 void TDBAdvStringGrid::cellEdited(int c, int r, const QString& text)
 {
+    if (m_inCommit)
+        return;
     QString value = text;
     bool valid = true;
     if (OnCellValidate)
@@ -1128,15 +1258,321 @@ void TDBAdvStringGrid::cellEdited(int c, int r, const QString& text)
         m_currCell = m_cellCache;
         return;
     }
-    setCells(c, SortedRowIndex(r), value);
+    if (writesToDataset(c)) {
+        FlagGuard ic(m_inCommit, true);
+        try {
+            if (m_dataset->state() == fb::Dataset::Browse)
+                m_dataset->edit();
+            m_dataset->setFieldValue(m_dataset->fieldName(fieldOfColumn(c)), value);
+        } catch (const fb::Error& e) {
+            reportError(e.message());
+            return;
+        }
+    }
+    if (!m_pageMode || !writesToDataset(c))
+        setCells(c, SortedRowIndex(r), value);
     m_currCell = value;
+}
+
+bool TDBAdvStringGrid::commitCell(int c, int r, const QString& text)
+{
+    QString value = text;
+    bool valid = true;
+    if (OnCellValidate)
+        OnCellValidate(c, r, value, valid);
+    if (!valid)
+        return false;
+    if (writesToDataset(c)) {
+        FlagGuard ic(m_inCommit, true);
+        try {
+            if (m_dataset->state() == fb::Dataset::Browse)
+                m_dataset->edit();
+            m_dataset->setFieldValue(m_dataset->fieldName(fieldOfColumn(c)), value);
+            m_dataset->post();
+        } catch (const fb::Error& e) {
+            reportError(e.message());
+            return false;
+        }
+    }
+    if (!m_pageMode || !writesToDataset(c))
+        setCells(c, SortedRowIndex(r), value);
+    m_currCell = value;
+    m_model->changedAll();
+    return true;
+}
+
+void TDBAdvStringGrid::cancelCell()
+{
+    if (m_dataset && m_dataset->isOpen() && m_dataset->state() != fb::Dataset::Browse) {
+        FlagGuard ic(m_inCommit, true);
+        m_dataset->cancel();
+    }
+    m_currCell = m_cellCache;
+}
+
+bool TDBAdvStringGrid::PostEdit()
+{
+    if (!m_dataset || !m_dataset->isOpen() || m_dataset->state() == fb::Dataset::Browse)
+        return true;
+    FlagGuard ic(m_inCommit, true);
+    try {
+        m_dataset->post();
+    } catch (const fb::Error& e) {
+        reportError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TDBAdvStringGrid::reportError(const QString& message)
+{
+    m_lastError = message;
+    if (OnPostError)
+        OnPostError(message);
+    emit postError(message);
 }
 
 void TDBAdvStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (hint == QAbstractItemDelegate::RevertModelCache)
         m_currCell = m_cellCache;
+    if (editor == m_openEditor)
+        m_openEditor = nullptr;
     QTableView::closeEditor(editor, hint);
+}
+
+void TDBAdvStringGrid::onStateChanged()
+{
+    // An edit ended from code (post or cancel elsewhere) closes the editor.
+    if (m_dataset && m_dataset->state() == fb::Dataset::Browse && m_openEditor && !m_inCommit)
+        closeEditor(m_openEditor, QAbstractItemDelegate::RevertModelCache);
+    m_indicatorHeader->viewport()->update();
+    viewport()->update();
+}
+
+void TDBAdvStringGrid::onRecordsChanged(int record)
+{
+    if (!m_keepLinked)
+        return;
+    if (record < 0 && m_pageMode) {
+        syncRowCount();
+        followDataset();
+    }
+    m_model->changedAll();
+    viewport()->update();
+    m_indicatorHeader->viewport()->update();
+}
+
+// ---- check-box and picture cells
+
+TGridCellType TDBAdvStringGrid::cellKindOf(int c, int f) const
+{
+    if (f < 0 || !m_dataset || !m_dataset->isOpen())
+        return ctNormal;
+    const TStringGridField* item = itemOfColumn(c);
+    switch (item ? item->CellKind() : fkText) {
+    case fkCheckBox: return ctCheckBox;
+    case fkImageIndex:
+    case fkPictureName: return ctPicture;
+    case fkText: break;
+    }
+    const fb::Dataset::FieldType t = m_dataset->fieldType(f);
+    if (t == fb::Dataset::FieldType::Boolean && m_showBooleanFields)
+        return ctCheckBox;
+    if (t == fb::Dataset::FieldType::Blob && m_showPictureFields)
+        return ctPicture;
+    return ctNormal;
+}
+
+int TDBAdvStringGrid::fieldOfCell(int c, int r, int* record) const
+{
+    if (!m_pageMode || !m_dataset || !m_dataset->isOpen() || m_dataset->isEmpty() || c < m_fixedCols
+        || r < m_fixedRows || c >= m_colCount || r >= m_rowCount)
+        return -1;
+    const int rec = recordOfCell(c, SortedRowIndex(r));
+    if (rec < 0 || rec >= m_dataset->recordCount())
+        return -1;
+    *record = rec;
+    return fieldOfColumn(c);
+}
+
+TGridCellType TDBAdvStringGrid::GetCellType(int c, int r) const
+{
+    int rec = -1;
+    return cellKindOf(c, fieldOfCell(c, r, &rec));
+}
+
+bool TDBAdvStringGrid::GetCheckBoxState(int c, int r) const
+{
+    int rec = -1;
+    const int f = fieldOfCell(c, r, &rec);
+    if (f < 0)
+        return false;
+    if (m_dataset->fieldType(f) == fb::Dataset::FieldType::Boolean)
+        return m_dataset->value(rec, f).toBool();
+    return m_dataset->text(rec, f).trimmed().compare(m_checkTrue, Qt::CaseInsensitive) == 0;
+}
+
+bool TDBAdvStringGrid::ToggleCheckBox(int c, int r)
+{
+    int rec = -1;
+    const int f = fieldOfCell(c, r, &rec);
+    if (f < 0 || cellKindOf(c, f) != ctCheckBox || !writesToDataset(c))
+        return false;
+    const TStringGridField* item = itemOfColumn(c);
+    if (item && item->ReadOnly())
+        return false;
+    if (Row() != r)
+        setRow(r);
+    if (rec != m_dataset->recNo() && !moveDataset(rec))
+        return false;
+    const bool checked = !GetCheckBoxState(c, r);
+    FlagGuard ic(m_inCommit, true);
+    try {
+        if (m_dataset->state() == fb::Dataset::Browse)
+            m_dataset->edit();
+        const QVariant v = m_dataset->fieldType(f) == fb::Dataset::FieldType::Boolean
+            ? QVariant(checked)
+            : QVariant(checked ? m_checkTrue : m_checkFalse);
+        m_dataset->setFieldValue(m_dataset->fieldName(f), v);
+    } catch (const fb::Error& e) {
+        reportError(e.message());
+        return false;
+    }
+    viewport()->update();
+    return true;
+}
+
+QImage TDBAdvStringGrid::CellPicture(int c, int r) const
+{
+    int rec = -1;
+    const int f = fieldOfCell(c, r, &rec);
+    if (cellKindOf(c, f) != ctPicture)
+        return QImage();
+    const TStringGridField* item = itemOfColumn(c);
+    const TFieldCellKind kind = item ? item->CellKind() : fkText;
+    if (kind == fkImageIndex) {
+        bool ok = false;
+        const int i = m_dataset->text(rec, f).trimmed().toInt(&ok);
+        if (!ok)
+            return QImage();
+        const widgets::ImageList& list = m_sources.images ? *m_sources.images : widgets::ImageList::shared();
+        return list.image(i);
+    }
+    if (kind == fkPictureName) {
+        const QString name = m_dataset->text(rec, f).trimmed();
+        for (const widgets::PictureContainer* pc : m_sources.containers)
+            if (pc && pc->contains(name))
+                return pc->picture(name);
+        return QImage();
+    }
+    return QImage::fromData(m_dataset->bytes(rec, f));
+}
+
+// ---- keys and clicks
+
+void TDBAdvStringGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (m_dataset && m_dataset->isOpen() && m_pageMode) {
+        const fb::Dataset::State st = m_dataset->state();
+        switch (e->key()) {
+        case Qt::Key_Escape:
+            if (st != fb::Dataset::Browse) {
+                cancelCell();
+                e->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Down:
+            if (st == fb::Dataset::Insert) {
+                cancelCell();
+                e->accept();
+                return;
+            }
+            if (Row() == m_rowCount - 1)
+                m_insLastRow = true;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (st != fb::Dataset::Browse) {
+                PostEdit();
+                e->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Space:
+            if (GetCellType(Col(), Row()) == ctCheckBox) {
+                ToggleCheckBox(Col(), Row());
+                e->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            if (m_allowInsertRow && m_dataset->canModify()) {
+                try {
+                    m_dataset->insert();
+                    if (OnAutoInsertRow)
+                        OnAutoInsertRow(Row());
+                } catch (const fb::Error& err) {
+                    reportError(err.message());
+                }
+                e->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (m_allowDeleteRow && m_dataset->canModify() && !m_dataset->isEmpty()) {
+                const int row = Row();
+                try {
+                    m_dataset->deleteRecord();
+                    if (OnAutoDeleteRow)
+                        OnAutoDeleteRow(row);
+                } catch (const fb::Error& err) {
+                    reportError(err.message());
+                }
+                e->accept();
+                return;
+            }
+            break;
+        default: break;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void TDBAdvStringGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    QTableView::keyReleaseEvent(e);
+    if (m_dataset && m_dataset->isOpen() && m_pageMode && !e->isAutoRepeat()) {
+        if (e->key() == Qt::Key_Down && m_insLastRow && m_allowInsertRow && m_dataset->canModify()
+            && m_dataset->state() != fb::Dataset::Insert) {
+            bool allowed = true;
+            if (OnCanInsertRow)
+                OnCanInsertRow(Row(), allowed);
+            if (allowed) {
+                try {
+                    m_dataset->append();
+                } catch (const fb::Error& err) {
+                    reportError(err.message());
+                }
+            }
+        }
+        if (e->key() == Qt::Key_Up && Row() == m_fixedRows && m_dataset->state() != fb::Dataset::Browse)
+            PostEdit();
+    }
+    m_insLastRow = false;
+}
+
+void TDBAdvStringGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    QTableView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && idx.isValid()) {
+        const int c = idx.column() + m_fixedCols;
+        const int r = idx.row() + m_fixedRows;
+        if (GetCellType(c, r) == ctCheckBox)
+            ToggleCheckBox(c, r);
+    }
 }
 
 // ---- column moves
@@ -1195,6 +1631,22 @@ void TDBAdvStringGrid::paintIndicator(QPainter* p, const QRect& rect, int r) con
     const int y = rect.top();
     p->setPen(QPen(Qt::black, 1));
     p->setBrush(Qt::black);
+    const fb::Dataset::State st = m_dataset->state();
+    if (st == fb::Dataset::Edit) { // a text cursor
+        p->drawLine(x + 5, y + 3, x + 5, y + 12);
+        p->drawLine(x + 6, y + 3, x + 6, y + 12);
+        p->drawLine(x + 3, y + 2, x + 5, y + 2);
+        p->drawLine(x + 7, y + 2, x + 9, y + 2);
+        p->drawLine(x + 3, y + 12, x + 5, y + 12);
+        p->drawLine(x + 7, y + 12, x + 9, y + 12);
+        return;
+    }
+    if (st == fb::Dataset::Insert) { // an asterisk
+        p->drawLine(x + 3, y + 8, x + 9, y + 8);
+        p->drawLine(x + 4, y + 6, x + 8, y + 11);
+        p->drawLine(x + 4, y + 10, x + 8, y + 5);
+        return;
+    }
     const QPoint tri[3] = {QPoint(x + 3, y + 3), QPoint(x + 3, y + 13), QPoint(x + 8, y + 8)};
     p->drawPolygon(tri, 3);
 }

@@ -3,8 +3,12 @@
 // Data-aware grid over a buffered dataset: page mode reads every cell on
 // demand from its row's record; a full load copies the records into the
 // grid's own cells. Cells hold mini-HTML and are drawn by a delegate.
+// In-place edits of data cells write into the dataset's record and post it
+// through the dataset's update statements; a failed post is reported through
+// postError / OnPostError and leaves the record (and the editor) open.
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -25,6 +29,7 @@ class GridDelegate;
 class GridHeader;
 
 enum TDataMapMode { dmRow, dmCell };
+enum TGridCellType { ctNormal, ctCheckBox, ctPicture };
 
 class TDBAdvStringGrid : public QTableView {
     Q_OBJECT
@@ -60,9 +65,22 @@ public:
     void setShowMemoFields(bool on) { m_showMemoFields = on; viewport()->update(); }
     bool ShowPictureFields() const { return m_showPictureFields; }
     void setShowPictureFields(bool on) { m_showPictureFields = on; viewport()->update(); }
-    // In-place editing of cells (the grid's editing option); off by default.
+    // In-place editing of cells (the grid's editing option); off by default. Data cells
+    // are edited only when the dataset can be modified; Enter posts the record, Escape
+    // cancels, moving to another row posts. Outside page mode an unmodifiable dataset
+    // leaves the grid's own stored cells editable.
     bool Editing() const { return m_editing; }
     void setEditing(bool on);
+    // Texts a check-box cell of a text field writes and reads as checked / unchecked.
+    QString CheckTrue() const { return m_checkTrue; }
+    void setCheckTrue(const QString& t) { m_checkTrue = t; viewport()->update(); }
+    QString CheckFalse() const { return m_checkFalse; }
+    void setCheckFalse(const QString& t) { m_checkFalse = t; viewport()->update(); }
+    // Down on the last row appends a record; Insert inserts one; Delete deletes the current one.
+    bool AllowInsertRow() const { return m_allowInsertRow; }
+    void setAllowInsertRow(bool on) { m_allowInsertRow = on; }
+    bool AllowDeleteRow() const { return m_allowDeleteRow; }
+    void setAllowDeleteRow(bool on) { m_allowDeleteRow = on; }
 
     // Grid geometry in grid coordinates: row 0 is the title row when FixedRows is 1,
     // column 0 the record indicator when FixedCols is 1.
@@ -112,6 +130,18 @@ public:
     void Loaded();
     bool IsLoading() const { return m_formLoading; }
 
+    // Check-box and picture cells (page mode, data cells with a field).
+    TGridCellType GetCellType(int c, int r) const;
+    bool GetCheckBoxState(int c, int r) const;
+    // Negates the cell's field on its row's record (the dataset starts editing); false when
+    // refused (no field, read-only, dataset not modifiable) or when the dataset refused the edit.
+    bool ToggleCheckBox(int c, int r);
+    // The picture a picture cell shows (null when none).
+    QImage CellPicture(int c, int r) const;
+    // Posts a pending edit of the dataset; false (and the error reported) when it fails.
+    bool PostEdit();
+    QString LastError() const { return m_lastError; }
+
     QString ExpandHTMLTemplate(const QString& tmpl) const { return expand(tmpl, activeRecord()); }
     bool ValidateCell(const QString& newValue);
     void MoveColumn(int from, int to);
@@ -133,22 +163,36 @@ public:
     std::function<void(TDBAdvStringGrid*)> OnDataLoaded;
     std::function<void(int c, int r, QString& value, bool& valid)> OnCellValidate;
     std::function<void(int c, int r, QString& text)> OnGetDisplText;
+    std::function<void(int row, bool& allowed)> OnCanInsertRow;
+    std::function<void(int row)> OnAutoInsertRow;
+    std::function<void(int row)> OnAutoDeleteRow;
+    // A write into the dataset failed (the message is the database's); postError is raised too.
+    std::function<void(const QString& message)> OnPostError;
 
     // Internal: used by the model, delegate and headers.
     int fieldOfColumn(int c) const;
     const TStringGridField* itemOfColumn(int c) const;
     bool canEditCell(int c, int r) const;
     void cellEdited(int c, int r, const QString& text);
-    void rememberCellCache(const QString& text) { m_cellCache = text; }
+    // Enter in an in-place editor: validate, write and post; false keeps the editor open.
+    bool commitCell(int c, int r, const QString& text);
+    void cancelCell();
+    QString editorText(int c, int r) const;
+    bool writesToDataset(int c) const;
+    void editorOpened(QWidget* editor, int c, int r);
     void paintIndicator(QPainter* p, const QRect& rect, int r) const;
 
 signals:
     // A cell was clicked (after the click made its record current); grid coordinates.
     void clickCell(int row, int col);
+    void postError(const QString& message);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     friend class GridModel;
@@ -173,7 +217,12 @@ private:
     void resetModel();
     void reshape();
     void followDataset();
-    void moveDataset(int record);
+    bool moveDataset(int record);
+    void onStateChanged();
+    void onRecordsChanged(int record);
+    void reportError(const QString& message);
+    int fieldOfCell(int c, int r, int* record) const;
+    TGridCellType cellKindOf(int c, int field) const;
 
     GridModel* m_model;
     GridDelegate* m_delegate;
@@ -212,6 +261,14 @@ private:
     bool m_detailGrid = false;
     QString m_currCell;
     QString m_cellCache;
+    QString m_checkTrue = QStringLiteral("T");
+    QString m_checkFalse = QStringLiteral("N");
+    QString m_lastError;
+    bool m_allowInsertRow = false;
+    bool m_allowDeleteRow = false;
+    bool m_insLastRow = false;
+    bool m_inCommit = false;
+    QPointer<QWidget> m_openEditor;
 
     int m_fixedRows = 1;
     int m_fixedCols = 0;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include "fb/api.h"
 #include <vector>
 
 namespace fb {
@@ -25,7 +26,38 @@ struct Dataset::Impl {
     std::vector<CalcFn> calcFns;
     QMetaObject::Connection endConn;
     QMetaObject::Connection preparedConn; // drops the prepared statement with its connection
+    // Editing: records are addressed through order (logical -> physical); physical rows at or
+    // beyond fetched were inserted here and have no fetched row. Posted values live in saved,
+    // the values of the edit under way in pending.
+    std::vector<int> order;
+    bool identity = true; // order is 0..n-1 (nothing inserted or deleted)
+    int fetched = 0;
+    int nextPhys = 0;
+    QHash<int, QHash<int, QVariant>> saved;
+    QHash<int, QVariant> pending;
+    int editPhys = -1;
 };
+
+namespace {
+
+QString variantText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QByteArray)
+        return fromWin1250(v.toByteArray());
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+} // namespace
 
 Dataset::Dataset(Transaction* transaction, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>()), m_transaction(transaction)
@@ -134,6 +166,15 @@ void Dataset::open()
     }
     d->stmt->close();
     m_count = count;
+    d->order.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        d->order[size_t(i)] = i;
+    d->identity = true;
+    d->fetched = count;
+    d->nextPhys = count;
+    d->saved.clear();
+    d->pending.clear();
+    d->editPhys = -1;
     m_open = true;
     ++m_generation;
     d->endConn = connect(m_transaction.data(), &Transaction::aboutToEnd, this, &Dataset::close);
@@ -150,6 +191,14 @@ void Dataset::close()
         return;
     emit beforeClose();
     disconnect(d->endConn);
+    // A pending edit is dropped with the buffer.
+    d->pending.clear();
+    d->editPhys = -1;
+    d->saved.clear();
+    d->order.clear();
+    d->identity = true;
+    const bool wasEditing = m_state != Browse;
+    m_state = Browse;
     if (d->stmt)
         d->stmt->close();
     d->rows.clear();
@@ -161,11 +210,14 @@ void Dataset::close()
     m_cur = 0;
     m_eof = m_bof = true;
     ++m_generation;
+    if (wasEditing)
+        emit stateChanged();
     emit afterClose();
 }
 
 void Dataset::refresh()
 {
+    checkBrowseMode();
     const int rec = m_cur;
     close();
     open();
@@ -175,6 +227,7 @@ void Dataset::refresh()
 
 void Dataset::move(int record)
 {
+    checkBrowseMode();
     if (m_count == 0) {
         m_eof = m_bof = true;
         return;
@@ -190,6 +243,7 @@ void Dataset::move(int record)
 
 void Dataset::first()
 {
+    checkBrowseMode();
     if (m_count)
         move(0);
     m_bof = true;
@@ -198,6 +252,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    checkBrowseMode();
     if (m_count)
         move(m_count - 1);
     m_eof = true;
@@ -223,6 +278,7 @@ void Dataset::setRecNo(int record)
 {
     if (m_count == 0)
         return;
+    checkBrowseMode();
     move(std::clamp(record, 0, m_count - 1));
     m_bof = m_eof = false;
 }
@@ -231,19 +287,29 @@ Dataset::Bookmark Dataset::bookmark() const
 {
     if (!m_open || m_count == 0)
         return -1;
-    return (qint64(m_generation) << 32) | quint32(m_cur);
+    return (qint64(m_generation) << 32) | quint32(physical(m_cur));
+}
+
+// A bookmark names the physical row, so it survives inserts and deletes before it.
+static int logicalOf(const std::vector<int>& order, bool identity, int phys, int count)
+{
+    if (identity)
+        return phys < count ? phys : -1;
+    const auto it = std::find(order.begin(), order.end(), phys);
+    return it == order.end() ? -1 : int(it - order.begin());
 }
 
 bool Dataset::bookmarkValid(Bookmark b) const
 {
-    return m_open && b >= 0 && quint32(b >> 32) == m_generation && int(b & 0xffffffff) < m_count;
+    return m_open && b >= 0 && quint32(b >> 32) == m_generation
+        && logicalOf(d->order, d->identity, int(b & 0xffffffff), m_count) >= 0;
 }
 
 bool Dataset::gotoBookmark(Bookmark b)
 {
     if (!bookmarkValid(b))
         return false;
-    setRecNo(int(b & 0xffffffff));
+    setRecNo(logicalOf(d->order, d->identity, int(b & 0xffffffff), m_count));
     return true;
 }
 
@@ -340,14 +406,48 @@ void Dataset::checkRecord(int record) const
         throw Error(QStringLiteral("Brak rekordu %1").arg(record));
 }
 
+int Dataset::physical(int record) const
+{
+    return record >= 0 && size_t(record) < d->order.size() ? d->order[size_t(record)] : record;
+}
+
+// Callers check overridden() first: it covers every field of an inserted record.
 const char* Dataset::rowData(int record) const
 {
-    return &d->rows[size_t(record) * d->rowLen];
+    return &d->rows[size_t(physical(record)) * d->rowLen];
 }
 
 const QByteArray* Dataset::rowBlobs(int record) const
 {
-    return d->blobCount ? &d->blobs[size_t(record) * size_t(d->blobCount)] : nullptr;
+    return d->blobCount ? &d->blobs[size_t(physical(record)) * size_t(d->blobCount)] : nullptr;
+}
+
+// The value an edit gave the field, if any; an inserted record's other fields are NULL.
+bool Dataset::overridden(int record, int index, QVariant* out, bool pendingToo) const
+{
+    if (d->identity && d->saved.isEmpty() && d->editPhys < 0)
+        return false;
+    const int phys = physical(record);
+    if (pendingToo && phys == d->editPhys) {
+        const auto it = d->pending.constFind(index);
+        if (it != d->pending.cend()) {
+            *out = *it;
+            return true;
+        }
+    }
+    const auto rec = d->saved.constFind(phys);
+    if (rec != d->saved.cend()) {
+        const auto it = rec->constFind(index);
+        if (it != rec->cend()) {
+            *out = *it;
+            return true;
+        }
+    }
+    if (phys >= d->fetched) {
+        *out = QVariant();
+        return true;
+    }
+    return false;
 }
 
 QVariant Dataset::value(int record, int index) const
@@ -358,6 +458,9 @@ QVariant Dataset::value(int record, int index) const
         const int c = index - (fieldCount() - int(d->calcNames.size()));
         return d->calcFns[size_t(c)] ? d->calcFns[size_t(c)](*this, record) : QVariant();
     }
+    QVariant ov;
+    if (overridden(record, index, &ov))
+        return ov;
     const QVariant v = d->stmt->rowFormat().value(rowData(record), index, rowBlobs(record));
     if (detail::isTextBlob(d->stmt->rowFormat().columns[size_t(index)]) && !v.isNull())
         return fromWin1250(v.toByteArray());
@@ -372,6 +475,9 @@ bool Dataset::isNull(int record, int index) const
         const QVariant v = value(record, index);
         return !v.isValid() || v.isNull();
     }
+    QVariant ov;
+    if (overridden(record, index, &ov))
+        return !ov.isValid() || ov.isNull();
     return d->stmt->rowFormat().isNull(rowData(record), index);
 }
 
@@ -381,6 +487,9 @@ QString Dataset::text(int record, int index) const
         return QString();
     if (isCalculated(index))
         return value(record, index).toString();
+    QVariant ov;
+    if (overridden(record, index, &ov))
+        return variantText(ov);
     return d->stmt->rowFormat().text(rowData(record), index, rowBlobs(record));
 }
 
@@ -392,7 +501,292 @@ QByteArray Dataset::bytes(int record, int index) const
         const QVariant v = value(record, index);
         return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toWin1250(v.toString());
     }
+    QVariant ov;
+    if (overridden(record, index, &ov))
+        return ov.typeId() == QMetaType::QByteArray ? ov.toByteArray() : toWin1250(variantText(ov));
     return d->stmt->rowFormat().bytes(rowData(record), index, rowBlobs(record));
+}
+
+// ---- editing
+
+Dataset::FieldType Dataset::fieldType(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        return FieldType::Unknown;
+    if (isCalculated(index))
+        return FieldType::Calculated;
+    if (!d->stmt || !m_open)
+        return FieldType::Unknown;
+    const detail::Column& c = d->stmt->rowFormat().columns[size_t(index)];
+    switch (c.type) {
+    case SQL_TEXT:
+    case SQL_VARYING: return FieldType::String;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return c.scale < 0 ? FieldType::Decimal : FieldType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return FieldType::Float;
+    case SQL_TYPE_DATE: return FieldType::Date;
+    case SQL_TYPE_TIME: return FieldType::Time;
+    case SQL_TIMESTAMP: return FieldType::DateTime;
+    case SQL_BOOLEAN: return FieldType::Boolean;
+    case SQL_BLOB: return detail::isTextBlob(c) ? FieldType::Memo : FieldType::Blob;
+    default: return FieldType::Unknown;
+    }
+}
+
+bool Dataset::canModify() const
+{
+    return m_open && !(m_modifySql.isEmpty() && m_insertSql.isEmpty() && m_deleteSql.isEmpty());
+}
+
+void Dataset::setState(State s)
+{
+    if (s == m_state)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (m_state != Browse)
+        post();
+}
+
+void Dataset::edit()
+{
+    if (m_state != Browse)
+        return;
+    if (!m_open)
+        throw Error(QStringLiteral("Zbiór danych jest zamknięty"));
+    if (m_count == 0) {
+        append();
+        return;
+    }
+    if (m_modifySql.trimmed().isEmpty())
+        throw Error(QStringLiteral("Zbioru danych nie można modyfikować"));
+    d->pending.clear();
+    d->editPhys = physical(m_cur);
+    setState(Edit);
+}
+
+void Dataset::insert()
+{
+    checkBrowseMode();
+    if (!m_open)
+        throw Error(QStringLiteral("Zbiór danych jest zamknięty"));
+    if (m_insertSql.trimmed().isEmpty())
+        throw Error(QStringLiteral("Do zbioru danych nie można dopisywać"));
+    const int at = m_count == 0 ? 0 : m_cur;
+    const int phys = d->nextPhys++;
+    d->order.insert(d->order.begin() + at, phys);
+    d->identity = false;
+    ++m_count;
+    m_cur = at;
+    m_bof = m_eof = false;
+    d->pending.clear();
+    d->editPhys = phys;
+    setState(Insert);
+    emit dataChanged(-1);
+    emit afterScroll();
+}
+
+void Dataset::append()
+{
+    checkBrowseMode();
+    if (m_count > 0)
+        m_cur = m_count; // insert() places the record at the cursor: past the last one
+    try {
+        insert();
+    } catch (...) {
+        m_cur = std::max(0, m_count - 1);
+        throw;
+    }
+}
+
+void Dataset::setFieldValue(const QString& name, const QVariant& value)
+{
+    if (m_state == Browse)
+        throw Error(QStringLiteral("Zbiór danych nie jest w trybie edycji"));
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Nieznane pole: %1").arg(name));
+    if (isReadOnly(i))
+        throw Error(QStringLiteral("Pole %1 jest tylko do odczytu").arg(fieldName(i)));
+    const FieldType t = fieldType(i);
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString txt = isText ? value.toString().trimmed() : QString();
+    QVariant v;
+    bool ok = true;
+    const auto bad = [&] {
+        return Error(QStringLiteral("Niepoprawna wartość pola %1: %2").arg(fieldName(i), value.toString()));
+    };
+    if (!value.isValid() || value.isNull() || (isText && txt.isEmpty() && t != FieldType::String && t != FieldType::Memo)) {
+        v = QVariant();
+    } else if (!isText || t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown) {
+        v = value;
+        if (t == FieldType::Blob && isText)
+            v = toWin1250(value.toString());
+    } else {
+        switch (t) {
+        case FieldType::Integer: v = txt.toLongLong(&ok); break;
+        case FieldType::Float: v = QString(txt).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok); break;
+        case FieldType::Decimal: v = QVariant::fromValue(Decimal::fromString(txt, &ok)); break;
+        case FieldType::Date: {
+            const QDate dt = QDate::fromString(txt, Qt::ISODate);
+            ok = dt.isValid();
+            v = dt;
+            break;
+        }
+        case FieldType::Time: {
+            QTime tm = QTime::fromString(txt, QStringLiteral("HH:mm:ss"));
+            if (!tm.isValid())
+                tm = QTime::fromString(txt, QStringLiteral("HH:mm"));
+            ok = tm.isValid();
+            v = tm;
+            break;
+        }
+        case FieldType::DateTime: {
+            QDateTime dt = QDateTime::fromString(txt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(txt, Qt::ISODate);
+            if (!dt.isValid()) {
+                const QDate day = QDate::fromString(txt, Qt::ISODate);
+                if (day.isValid())
+                    dt = QDateTime(day, QTime(0, 0));
+            }
+            ok = dt.isValid();
+            v = dt;
+            break;
+        }
+        case FieldType::Boolean: {
+            const QString u = txt.toUpper();
+            ok = QStringList{"T", "N", "F", "Y", "1", "0", "TRUE", "FALSE", "TAK", "NIE"}.contains(u);
+            v = u == QLatin1String("T") || u == QLatin1String("Y") || u == QLatin1String("1")
+                || u == QLatin1String("TRUE") || u == QLatin1String("TAK");
+            break;
+        }
+        default: v = value; break;
+        }
+    }
+    if (!ok)
+        throw bad();
+    d->pending.insert(i, v);
+    emit dataChanged(m_cur);
+}
+
+QVariant Dataset::oldValue(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Nieznane pole: %1").arg(name));
+    if (!m_open || m_count == 0)
+        return QVariant();
+    if (isCalculated(i))
+        return value(m_cur, i);
+    QVariant ov;
+    if (overridden(m_cur, i, &ov, false))
+        return ov;
+    const QVariant v = d->stmt->rowFormat().value(rowData(m_cur), i, rowBlobs(m_cur));
+    if (detail::isTextBlob(d->stmt->rowFormat().columns[size_t(i)]) && !v.isNull())
+        return fromWin1250(v.toByteArray());
+    return v;
+}
+
+// One statement on the dataset's transaction: it applies whole or not at all.
+void Dataset::runUpdate(const QString& sql, bool withNew)
+{
+    if (!m_transaction)
+        throw Error(QStringLiteral("Zapytanie nie ma transakcji"));
+    if (!m_transaction->isActive())
+        m_transaction->start();
+    Statement st(m_transaction.data());
+    st.setSql(sql);
+    st.prepare();
+    static const QString oldPrefix = QStringLiteral("OLD_");
+    for (const QString& p : st.paramNames()) {
+        if (p.startsWith(oldPrefix)) {
+            const int f = fieldIndex(p.mid(oldPrefix.size()));
+            if (f >= 0) {
+                st.setParam(p, oldValue(fieldName(f)));
+                continue;
+            }
+        }
+        const int f = fieldIndex(p);
+        if (f >= 0)
+            st.setParam(p, withNew ? value(m_cur, f) : oldValue(fieldName(f)));
+        else if (d->params.contains(p))
+            st.setParam(p, d->params.value(p));
+    }
+    st.execute();
+}
+
+void Dataset::post()
+{
+    if (m_state == Browse)
+        return;
+    if (!m_open || m_count == 0)
+        throw Error(QStringLiteral("Zbiór danych jest zamknięty"));
+    const QString sql = m_state == Edit ? m_modifySql : m_insertSql;
+    if (sql.trimmed().isEmpty())
+        throw Error(QStringLiteral("Zbioru danych nie można modyfikować"));
+    runUpdate(sql, true);
+    QHash<int, QVariant>& rec = d->saved[d->editPhys];
+    for (auto it = d->pending.cbegin(); it != d->pending.cend(); ++it)
+        rec.insert(it.key(), it.value());
+    d->pending.clear();
+    d->editPhys = -1;
+    setState(Browse);
+    emit dataChanged(m_cur);
+}
+
+void Dataset::dropCurrent()
+{
+    const int phys = physical(m_cur);
+    d->order.erase(d->order.begin() + m_cur);
+    d->identity = false;
+    d->saved.remove(phys);
+    --m_count;
+    m_cur = std::clamp(m_cur, 0, std::max(0, m_count - 1));
+    m_bof = m_count == 0;
+    m_eof = m_count == 0;
+}
+
+void Dataset::cancel()
+{
+    if (m_state == Browse)
+        return;
+    const State was = m_state;
+    d->pending.clear();
+    d->editPhys = -1;
+    if (was == Insert)
+        dropCurrent();
+    setState(Browse);
+    if (was == Insert) {
+        emit dataChanged(-1);
+        emit afterScroll();
+    } else {
+        emit dataChanged(m_cur);
+    }
+}
+
+void Dataset::deleteRecord()
+{
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (!m_open || m_count == 0)
+        throw Error(QStringLiteral("Brak rekordu do usunięcia"));
+    if (m_deleteSql.trimmed().isEmpty())
+        throw Error(QStringLiteral("Ze zbioru danych nie można usuwać"));
+    runUpdate(m_deleteSql, false);
+    dropCurrent();
+    emit dataChanged(-1);
+    emit afterScroll();
 }
 
 QString Field::name() const
@@ -464,6 +858,13 @@ QDate Field::asDate() const
 QByteArray Field::asBytes() const
 {
     return m_ds->bytes(m_record, m_index);
+}
+
+void Field::setValue(const QVariant& value) const
+{
+    if (m_record != m_ds->recNo())
+        throw Error(QStringLiteral("Pole %1 nie należy do edytowanego rekordu").arg(name()));
+    const_cast<Dataset*>(m_ds)->setFieldValue(name(), value);
 }
 
 } // namespace fb

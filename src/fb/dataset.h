@@ -30,6 +30,8 @@ public:
     QDateTime asDateTime() const;
     QDate asDate() const;
     QByteArray asBytes() const;  // raw bytes; a photo stored in a text blob comes back intact
+    // The dataset must be editing or inserting this field's record; throws fb::Error otherwise.
+    void setValue(const QVariant& value) const;
 
 private:
     const Dataset* m_ds;
@@ -46,6 +48,8 @@ public:
     using CalcFn = std::function<QVariant(const Dataset&, int record)>;
     using Bookmark = qint64;
     enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    enum State { Browse, Edit, Insert };
+    enum class FieldType { Unknown, String, Integer, Float, Decimal, Date, Time, DateTime, Boolean, Memo, Blob, Calculated };
 
     explicit Dataset(Transaction* transaction = nullptr, QObject* parent = nullptr);
     ~Dataset() override;
@@ -97,7 +101,38 @@ public:
     QString text(int record, int index) const;
     QByteArray bytes(int record, int index) const;
 
+    FieldType fieldType(int index) const; // Unknown while closed
+    bool isReadOnly(int index) const { return isCalculated(index); }
+
+    // Editing through update statements: ":FIELD" takes the new value, ":OLD_FIELD" the
+    // value before the edit; other names take the dataset's parameters. Statements run
+    // on the dataset's transaction; the caller commits.
+    void setModifySql(const QString& sql) { m_modifySql = sql; }
+    QString modifySql() const { return m_modifySql; }
+    void setInsertSql(const QString& sql) { m_insertSql = sql; }
+    QString insertSql() const { return m_insertSql; }
+    void setDeleteSql(const QString& sql) { m_deleteSql = sql; }
+    QString deleteSql() const { return m_deleteSql; }
+
+    State state() const { return m_state; }
+    bool canModify() const;
+    void edit();    // an empty dataset inserts instead
+    void insert();  // a new record at the cursor
+    void append();  // a new record at the end
+    // Converts to the field's type; throws fb::Error for text that is no value of that type.
+    void setFieldValue(const QString& name, const QVariant& value);
+    QVariant oldValue(const QString& name) const; // the current record as buffered before the edit
+    // Runs the modify or insert statement. On failure throws fb::Error, the buffered record
+    // keeps its old values and the state stays, so the edit can be corrected or cancelled.
+    void post();
+    void cancel();
+    void deleteRecord(); // throws fb::Error; the record stays when the statement fails
+    // Navigation, refresh and bookmarks post a pending edit first (and throw when it fails).
+
 signals:
+    void stateChanged();
+    // A record's values changed (post, cancel, field set); -1 when records came or went.
+    void dataChanged(int record);
     void afterOpen();
     void beforeClose();
     void afterClose();
@@ -109,6 +144,12 @@ private:
     const char* rowData(int record) const;
     const QByteArray* rowBlobs(int record) const;
     void checkRecord(int record) const;
+    void checkBrowseMode();
+    bool overridden(int record, int index, QVariant* out, bool pendingToo = true) const;
+    int physical(int record) const;
+    void runUpdate(const QString& sql, bool withNew);
+    void dropCurrent();
+    void setState(State s);
 
     struct Impl;
     std::unique_ptr<Impl> d;
@@ -120,6 +161,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     quint32 m_generation = 0;
+    State m_state = Browse;
+    QString m_modifySql, m_insertSql, m_deleteSql;
 };
 
 } // namespace fb
