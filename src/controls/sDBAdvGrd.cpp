@@ -291,11 +291,12 @@ public:
     {
         const QString text = g->editorText(index.column() + g->FixedCols(), index.row() + g->FixedRows());
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            // The matching item becomes current so that Up and Down step from it.
             const int i = cb->findText(text);
+            if (i >= 0)
+                cb->setCurrentIndex(i);
             if (cb->isEditable())
                 cb->setEditText(text);
-            else if (i >= 0)
-                cb->setCurrentIndex(i);
         } else if (auto* sp = qobject_cast<QSpinBox*>(editor)) {
             sp->setValue(text.trimmed().toInt());
         } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
@@ -1120,37 +1121,7 @@ void TDBAdvStringGrid::fullLoad()
                 m_cells.insert(key(m + j, 0), m_fields.GetItem(j)->Title());
         }
     }
-    const int count = ds->recordCount();
-    if (m_dataMapMode == dmRow) {
-        setRowCount(m_fixedRows + std::max(1, count));
-        for (int rec = 0; rec < count; ++rec) {
-            const int r = m_fixedRows + rec;
-            if (!m_htmlTemplate.isEmpty()) {
-                for (int j = 0; j < m_htmlTemplate.size(); ++j) {
-                    const QString t = expand(m_htmlTemplate[j], rec);
-                    if (!t.isEmpty())
-                        m_cells.insert(key(m + j, r), t);
-                }
-                continue;
-            }
-            for (int j = 0; j < n; ++j) {
-                const int k = useFields ? mapping(j) : j;
-                if (k < 0 || k >= ds->fieldCount())
-                    continue;
-                const QString t = ds->text(rec, k).trimmed();
-                if (!t.isEmpty())
-                    m_cells.insert(key(m + j, r), t);
-            }
-        }
-    } else {
-        const int w = std::max(1, m_colCount - m);
-        setRowCount(m_fixedRows + std::max(1, (count + w - 1) / w));
-        if (!m_htmlTemplate.isEmpty()) {
-            const QString tmpl = m_htmlTemplate.join(QString());
-            for (int rec = 0; rec < count; ++rec)
-                m_cells.insert(key(m + rec % w, m_fixedRows + rec / w), expand(tmpl, rec));
-        }
-    }
+    copyRecords();
     if (m_closeWhenLoaded) {
         FlagGuard fl(m_inFullLoad, true);
         ds->close();
@@ -1168,6 +1139,158 @@ void TDBAdvStringGrid::fullLoad()
     viewport()->update();
     if (OnDataLoaded)
         OnDataLoaded(this);
+}
+
+QString TDBAdvStringGrid::copiedText(int record, int field) const
+{
+    try {
+        return m_dataset->text(record, field).trimmed();
+    } catch (const std::exception&) {
+        return QString(); // a failing text handler leaves the cell empty
+    }
+}
+
+// Copies every record into the stored data cells (the titles stay).
+void TDBAdvStringGrid::copyRecords()
+{
+    fb::Dataset* ds = m_dataset;
+    FlagGuard ss(m_selectScroll, true);
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (int(it.key() & 0xffffffffu) >= m_fixedRows)
+            it = m_cells.erase(it);
+        else
+            ++it;
+    }
+    InitSortXRef();
+    const bool useFields = m_fields.Count() > 0;
+    const int n = useFields ? m_fields.Count() : ds->fieldCount();
+    const int m = std::min(1, m_fixedCols);
+    const int count = ds->recordCount();
+    if (m_dataMapMode == dmRow) {
+        setRowCount(m_fixedRows + std::max(1, count));
+        for (int rec = 0; rec < count; ++rec) {
+            const int r = m_fixedRows + rec;
+            if (!m_htmlTemplate.isEmpty()) {
+                for (int j = 0; j < m_htmlTemplate.size(); ++j) {
+                    const QString t = expand(m_htmlTemplate[j], rec);
+                    if (!t.isEmpty())
+                        m_cells.insert(key(m + j, r), t);
+                }
+                continue;
+            }
+            for (int j = 0; j < n; ++j) {
+                const int k = useFields ? mapping(j) : j;
+                if (k < 0 || k >= ds->fieldCount())
+                    continue;
+                const QString t = copiedText(rec, k);
+                if (!t.isEmpty())
+                    m_cells.insert(key(m + j, r), t);
+            }
+        }
+    } else {
+        const int w = std::max(1, m_colCount - m);
+        setRowCount(m_fixedRows + std::max(1, (count + w - 1) / w));
+        if (!m_htmlTemplate.isEmpty()) {
+            const QString tmpl = m_htmlTemplate.join(QString());
+            for (int rec = 0; rec < count; ++rec) {
+                const QString t = expand(tmpl, rec);
+                if (!t.isEmpty())
+                    m_cells.insert(key(m + rec % w, m_fixedRows + rec / w), t);
+            }
+        }
+    }
+    m_model->changedAll();
+    viewport()->update();
+}
+
+bool TDBAdvStringGrid::FillRowFromRecord(int b)
+{
+    if (m_pageMode || b < 0 || !m_dataset || !m_dataset->isOpen() || m_dataset->fieldCount() == 0
+        || b >= m_dataset->recordCount())
+        return false;
+    const int r = b + m_fixedRows;
+    if (r >= m_rowCount)
+        return false;
+    const int m = std::min(1, m_fixedCols);
+    auto put = [&](int c, const QString& t) {
+        if (StoredCell(c, r) != t)
+            setCells(c, r, t);
+    };
+    if (m_htmlTemplate.isEmpty()) {
+        const bool useFields = m_fields.Count() > 0;
+        const int n = useFields ? m_fields.Count() : m_dataset->fieldCount();
+        for (int j = 0; j < n; ++j) {
+            const int k = useFields ? mapping(j) : j;
+            if (k >= 0 && k < m_dataset->fieldCount())
+                put(m + j, copiedText(b, k));
+        }
+    } else {
+        for (int j = 0; j < m_htmlTemplate.size(); ++j)
+            put(m + j, expand(m_htmlTemplate[j], b));
+    }
+    for (int k = 0; k < m_dataset->fieldCount(); ++k)
+        if (!copiedText(b, k).isEmpty())
+            return false;
+    return true;
+}
+
+bool TDBAdvStringGrid::FillCellFromRecord(int c, int r)
+{
+    if (c < 0 || r < 0 || m_htmlTemplate.isEmpty() || !m_dataset || !m_dataset->isOpen()
+        || m_dataset->fieldCount() == 0)
+        return false;
+    const int m = std::min(1, m_fixedCols);
+    const int w = std::max(1, m_colCount - m);
+    const int k = (r - m_fixedRows) * w + c - m;
+    if (k < 0 || k >= m_dataset->recordCount())
+        return false;
+    bool empty = true;
+    for (int f = 0; f < m_dataset->fieldCount() && empty; ++f)
+        empty = copiedText(k, f).isEmpty();
+    if (empty) {
+        if (r < m_rowCount)
+            setCells(c, r, QString());
+        return true;
+    }
+    const QString t = expand(m_htmlTemplate.join(QString()), k);
+    if (StoredCell(c, r) != t)
+        setCells(c, r, t);
+    return false;
+}
+
+bool TDBAdvStringGrid::CanAddRow()
+{
+    bool allowed = true;
+    if (OnCanAddRow)
+        OnCanAddRow(Row(), allowed);
+    if (!allowed || !m_dataset || !m_dataset->isOpen())
+        return allowed;
+    try {
+        m_dataset->append();
+    } catch (const fb::Error& e) {
+        reportError(e.message());
+    }
+    // In dmCell the new record's own cell stays selected: another cell would be another record.
+    if (m_dataMapMode == dmRow) {
+        FlagGuard ss(m_selectScroll, true);
+        setCol(m_fixedCols);
+    }
+    return false;
+}
+
+bool TDBAdvStringGrid::CanInsertRow()
+{
+    bool allowed = true;
+    if (OnCanInsertRow)
+        OnCanInsertRow(Row(), allowed);
+    if (allowed && m_dataset && m_dataset->isOpen()) {
+        try {
+            m_dataset->insert();
+        } catch (const fb::Error& e) {
+            reportError(e.message());
+        }
+    }
+    return allowed;
 }
 
 // ---- editing: data cells write through the dataset, other cells into the grid
@@ -1191,6 +1314,8 @@ bool TDBAdvStringGrid::canEditCell(int c, int r) const
         return true;
     if (!m_dataset->canModify())
         return !m_pageMode; // a full load's copied cells stay the grid's own
+    if (cellRecord(c, r) < 0)
+        return !m_pageMode; // no record behind the cell (the tail of a dmCell grid)
     const int f = fieldOfColumn(c);
     if (f >= 0 && (m_dataset->isReadOnly(f) || cellKindOf(c, f) != ctNormal))
         return false; // calculated fields; check boxes toggle, pictures are not typed
@@ -1199,15 +1324,30 @@ bool TDBAdvStringGrid::canEditCell(int c, int r) const
     return m_dataset->state() == fb::Dataset::Browse || m_dataset->isEmpty() || rec == m_dataset->recNo();
 }
 
-// An editor opening on a data cell puts the record into edit; the text it started
-// from is kept for a cancel.
+// The record behind a cell, or -1 when the cell has none.
+int TDBAdvStringGrid::cellRecord(int c, int r) const
+{
+    if (!m_dataset || !m_dataset->isOpen() || c < m_fixedCols || r < m_fixedRows)
+        return -1;
+    const int rec = recordOfCell(c, SortedRowIndex(r));
+    return rec >= 0 && rec < m_dataset->recordCount() ? rec : -1;
+}
+
+bool TDBAdvStringGrid::cellWritesToDataset(int c, int r) const
+{
+    return writesToDataset(c) && cellRecord(c, r) >= 0;
+}
+
+// An editor opening on a data cell makes its record current and puts it into edit;
+// the text it started from is kept for a cancel.
 void TDBAdvStringGrid::editorOpened(QWidget* editor, int c, int r)
 {
     m_openEditor = editor;
-    if (writesToDataset(c) && m_dataset->state() == fb::Dataset::Browse) {
+    if (cellWritesToDataset(c, r)) {
         FlagGuard ic(m_inCommit, true);
         try {
-            m_dataset->edit();
+            if (moveDataset(cellRecord(c, r)) && m_dataset->state() == fb::Dataset::Browse)
+                m_dataset->edit();
         } catch (const fb::Error& e) {
             reportError(e.message());
         }
@@ -1219,8 +1359,8 @@ void TDBAdvStringGrid::editorOpened(QWidget* editor, int c, int r)
 // No side effects: Qt refreshes open editors through this on every data change.
 QString TDBAdvStringGrid::editorText(int c, int r) const
 {
-    if (writesToDataset(c))
-        return m_dataset->text(m_dataset->recNo(), fieldOfColumn(c));
+    if (cellWritesToDataset(c, r))
+        return m_dataset->text(cellRecord(c, r), fieldOfColumn(c));
     return Cells(c, r);
 }
 
@@ -1258,20 +1398,7 @@ void TDBAdvStringGrid::cellEdited(int c, int r, const QString& text)
         m_currCell = m_cellCache;
         return;
     }
-    if (writesToDataset(c)) {
-        FlagGuard ic(m_inCommit, true);
-        try {
-            if (m_dataset->state() == fb::Dataset::Browse)
-                m_dataset->edit();
-            m_dataset->setFieldValue(m_dataset->fieldName(fieldOfColumn(c)), value);
-        } catch (const fb::Error& e) {
-            reportError(e.message());
-            return;
-        }
-    }
-    if (!m_pageMode || !writesToDataset(c))
-        setCells(c, SortedRowIndex(r), value);
-    m_currCell = value;
+    writeCell(c, r, value, false);
 }
 
 bool TDBAdvStringGrid::commitCell(int c, int r, const QString& text)
@@ -1282,22 +1409,35 @@ bool TDBAdvStringGrid::commitCell(int c, int r, const QString& text)
         OnCellValidate(c, r, value, valid);
     if (!valid)
         return false;
-    if (writesToDataset(c)) {
+    if (!writeCell(c, r, value, true))
+        return false;
+    m_model->changedAll();
+    return true;
+}
+
+// Outside page mode the grid's own copy takes the text first; writing the record then
+// refreshes that copy from the record (a dmCell cell shows its template again).
+bool TDBAdvStringGrid::writeCell(int c, int r, const QString& value, bool post)
+{
+    const bool toDataset = cellWritesToDataset(c, r);
+    if (!m_pageMode || !toDataset)
+        setCells(c, SortedRowIndex(r), value);
+    if (toDataset) {
         FlagGuard ic(m_inCommit, true);
         try {
+            if (!moveDataset(cellRecord(c, r)))
+                return false;
             if (m_dataset->state() == fb::Dataset::Browse)
                 m_dataset->edit();
             m_dataset->setFieldValue(m_dataset->fieldName(fieldOfColumn(c)), value);
-            m_dataset->post();
+            if (post)
+                m_dataset->post();
         } catch (const fb::Error& e) {
             reportError(e.message());
             return false;
         }
     }
-    if (!m_pageMode || !writesToDataset(c))
-        setCells(c, SortedRowIndex(r), value);
     m_currCell = value;
-    m_model->changedAll();
     return true;
 }
 
@@ -1357,6 +1497,20 @@ void TDBAdvStringGrid::onRecordsChanged(int record)
     if (record < 0 && m_pageMode) {
         syncRowCount();
         followDataset();
+    }
+    // Outside page mode the grid holds a copy: a changed record is copied again, and
+    // records that came or went (insert, cancelled insert, delete) are copied anew.
+    if (!m_pageMode && m_loaded && !m_inFullLoad && m_dataset && m_dataset->isOpen()) {
+        if (record < 0) {
+            copyRecords();
+            followDataset();
+        } else if (m_dataMapMode == dmRow) {
+            FillRowFromRecord(record);
+        } else {
+            const int m = std::min(1, m_fixedCols);
+            const int w = std::max(1, m_colCount - m);
+            FillCellFromRecord(record % w + m, record / w + m_fixedRows);
+        }
     }
     m_model->changedAll();
     viewport()->update();
@@ -1473,7 +1627,7 @@ QImage TDBAdvStringGrid::CellPicture(int c, int r) const
 
 void TDBAdvStringGrid::keyPressEvent(QKeyEvent* e)
 {
-    if (m_dataset && m_dataset->isOpen() && m_pageMode) {
+    if (m_dataset && m_dataset->isOpen() && (m_pageMode || m_loaded)) {
         const fb::Dataset::State st = m_dataset->state();
         switch (e->key()) {
         case Qt::Key_Escape:
@@ -1508,14 +1662,9 @@ void TDBAdvStringGrid::keyPressEvent(QKeyEvent* e)
             }
             break;
         case Qt::Key_Insert:
-            if (m_allowInsertRow && m_dataset->canModify()) {
-                try {
-                    m_dataset->insert();
-                    if (OnAutoInsertRow)
-                        OnAutoInsertRow(Row());
-                } catch (const fb::Error& err) {
-                    reportError(err.message());
-                }
+            if (m_allowInsertRow && m_dataset->canModify() && st == fb::Dataset::Browse) {
+                if (CanInsertRow() && m_dataset->state() == fb::Dataset::Insert && OnAutoInsertRow)
+                    OnAutoInsertRow(Row());
                 e->accept();
                 return;
             }
@@ -1543,20 +1692,10 @@ void TDBAdvStringGrid::keyPressEvent(QKeyEvent* e)
 void TDBAdvStringGrid::keyReleaseEvent(QKeyEvent* e)
 {
     QTableView::keyReleaseEvent(e);
-    if (m_dataset && m_dataset->isOpen() && m_pageMode && !e->isAutoRepeat()) {
+    if (m_dataset && m_dataset->isOpen() && (m_pageMode || m_loaded) && !e->isAutoRepeat()) {
         if (e->key() == Qt::Key_Down && m_insLastRow && m_allowInsertRow && m_dataset->canModify()
-            && m_dataset->state() != fb::Dataset::Insert) {
-            bool allowed = true;
-            if (OnCanInsertRow)
-                OnCanInsertRow(Row(), allowed);
-            if (allowed) {
-                try {
-                    m_dataset->append();
-                } catch (const fb::Error& err) {
-                    reportError(err.message());
-                }
-            }
-        }
+            && m_dataset->state() != fb::Dataset::Insert)
+            CanAddRow();
         if (e->key() == Qt::Key_Up && Row() == m_fixedRows && m_dataset->state() != fb::Dataset::Browse)
             PostEdit();
     }

@@ -76,7 +76,7 @@ public:
     void setCheckTrue(const QString& t) { m_checkTrue = t; viewport()->update(); }
     QString CheckFalse() const { return m_checkFalse; }
     void setCheckFalse(const QString& t) { m_checkFalse = t; viewport()->update(); }
-    // Down on the last row appends a record; Insert inserts one; Delete deletes the current one.
+    // Down on the last row asks CanAddRow, Insert asks CanInsertRow; Delete deletes the current record.
     bool AllowInsertRow() const { return m_allowInsertRow; }
     void setAllowInsertRow(bool on) { m_allowInsertRow = on; }
     bool AllowDeleteRow() const { return m_allowDeleteRow; }
@@ -142,6 +142,16 @@ public:
     bool PostEdit();
     QString LastError() const { return m_lastError; }
 
+    // Asked before a row is added (Down on the last row): with an open dataset the dataset
+    // appends and the answer is false, since the grid adds no row of its own.
+    bool CanAddRow();
+    // Asked before a row is inserted (Insert): with an open dataset the dataset inserts.
+    bool CanInsertRow();
+    // Outside page mode: copy one record into its row (dmRow) or cell (dmCell);
+    // true when the record is empty.
+    bool FillRowFromRecord(int b);
+    bool FillCellFromRecord(int c, int r);
+
     QString ExpandHTMLTemplate(const QString& tmpl) const { return expand(tmpl, activeRecord()); }
     bool ValidateCell(const QString& newValue);
     void MoveColumn(int from, int to);
@@ -163,7 +173,8 @@ public:
     std::function<void(TDBAdvStringGrid*)> OnDataLoaded;
     std::function<void(int c, int r, QString& value, bool& valid)> OnCellValidate;
     std::function<void(int c, int r, QString& text)> OnGetDisplText;
-    std::function<void(int row, bool& allowed)> OnCanInsertRow;
+    std::function<void(int row, bool& allowed)> OnCanAddRow;    // allowed starts true
+    std::function<void(int row, bool& allowed)> OnCanInsertRow; // allowed starts true
     std::function<void(int row)> OnAutoInsertRow;
     std::function<void(int row)> OnAutoDeleteRow;
     // A write into the dataset failed (the message is the database's); postError is raised too.
@@ -207,6 +218,11 @@ private:
     void syncRowCount();
     void columnLayout();
     void fullLoad();
+    void copyRecords();
+    QString copiedText(int record, int field) const;
+    int cellRecord(int c, int r) const;
+    bool cellWritesToDataset(int c, int r) const;
+    bool writeCell(int c, int r, const QString& value, bool post);
     void selectCell(int c, int r, int prevRow);
     void onOpened();
     void onClosed();
