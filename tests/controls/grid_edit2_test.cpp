@@ -111,9 +111,14 @@ protected:
     T* openEditor()
     {
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        if (T* ed = visibleEditor<T>())
-            return ed;
-        QTest::keyClick(grid.get(), Qt::Key_F2);
+        // On a loaded machine the click may still be taken for half of a double click:
+        // F2 again until the editor is up (bounded).
+        for (int i = 0; i < 10; ++i) {
+            if (T* ed = visibleEditor<T>())
+                return ed;
+            QTest::keyClick(grid.get(), Qt::Key_F2);
+            QTest::qWait(50);
+        }
         return visibleEditor<T>();
     }
 
