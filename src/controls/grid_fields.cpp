@@ -26,6 +26,7 @@ void TStringGridField::Assign(const TStringGridField& s)
     m_spinMin = s.m_spinMin;
     m_spinMax = s.m_spinMax;
     m_spinStep = s.m_spinStep;
+    m_editLink = s.m_editLink;
 }
 
 int TStringGridField::Index() const

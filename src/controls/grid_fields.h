@@ -9,11 +9,25 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 class TDBAdvStringGrid;
 class TStringGridFields;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TEditorType { edNormal, edSpinEdit, edComboEdit, edComboList };
+enum TEditorType { edNormal, edSpinEdit, edComboEdit, edComboList, edCustom };
+
+// A custom in-place editor of a column (editor kind edCustom): the grid asks the link
+// for the widget and moves the cell's text in and out through it. Not owned by the
+// columns that name it; copies of a column share the same link.
+class TEditLink {
+public:
+    virtual ~TEditLink() = default;
+    virtual QWidget* CreateEditor(QWidget* parent) = 0;
+    virtual void SetEditorValue(QWidget* editor, const QString& value) = 0;
+    virtual QString GetEditorValue(QWidget* editor) const = 0;
+};
+
 // How a data cell shows its field: as text (Boolean and picture fields follow the grid's
 // ShowBooleanFields and ShowPictureFields), as a check box (the field equals the grid's
 // CheckTrue text), as an image-list picture by index, or as a picture-container picture by name.
@@ -35,6 +49,8 @@ public:
     void setColor(const QColor& v);
     QStringList ComboItems() const { return m_comboItems; }
     void setComboItems(const QStringList& v) { m_comboItems = v; }
+    TEditLink* EditLink() const { return m_editLink; }
+    void setEditLink(TEditLink* v) { m_editLink = v; }
     QString EditMask() const { return m_editMask; }
     void setEditMask(const QString& v) { m_editMask = v; }
     TEditorType Editor() const { return m_editor; }
@@ -73,6 +89,7 @@ private:
     bool m_showBands = true;
     TEditorType m_editor = edNormal;
     QString m_editMask;
+    TEditLink* m_editLink = nullptr;
     int m_tag = 0;
     QStringList m_comboItems;
     int m_spinMax = 0;

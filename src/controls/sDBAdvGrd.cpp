@@ -229,31 +229,49 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const TStringGridField* item = g->itemOfColumn(index.column() + g->FixedCols());
-        const TEditorType kind = item ? item->Editor() : edNormal;
+        const int c = index.column() + g->FixedCols();
+        const int r = index.row() + g->FixedRows();
+        const TEditorType kind = g->GetEditorType(c, r);
+        if (kind == edCustom && g->EditLink()) {
+            TEditLink* link = g->EditLink();
+            if (QWidget* w = link->CreateEditor(parent)) {
+                // The link is remembered on its widget: text goes in and out through it.
+                w->setProperty(kLinkProperty, QVariant::fromValue(static_cast<void*>(link)));
+                g->editorOpened(w, c, r);
+                return w;
+            }
+        }
         if (kind == edComboEdit || kind == edComboList) {
             auto* cb = new QComboBox(parent);
             cb->setEditable(kind == edComboEdit);
-            cb->addItems(item->ComboItems());
-            g->editorOpened(cb, index.column() + g->FixedCols(), index.row() + g->FixedRows());
+            cb->addItems(g->ComboItems());
+            g->editorOpened(cb, c, r);
             return cb;
         }
         if (kind == edSpinEdit) {
             auto* sp = new QSpinBox(parent);
-            sp->setRange(std::min(item->SpinMin(), item->SpinMax()), std::max(item->SpinMin(), item->SpinMax()));
-            sp->setSingleStep(std::max(1, item->SpinStep()));
-            g->editorOpened(sp, index.column() + g->FixedCols(), index.row() + g->FixedRows());
+            sp->setRange(std::min(g->SpinMin(), g->SpinMax()), std::max(g->SpinMin(), g->SpinMax()));
+            sp->setSingleStep(std::max(1, g->SpinStep()));
+            g->editorOpened(sp, c, r);
             return sp;
         }
         auto* le = new QLineEdit(parent);
-        if (item && !item->EditMask().isEmpty())
-            le->setInputMask(item->EditMask());
-        g->editorOpened(le, index.column() + g->FixedCols(), index.row() + g->FixedRows());
+        const QString mask = g->GetEditMask(c, r);
+        if (!mask.isEmpty())
+            le->setInputMask(mask);
+        g->editorOpened(le, c, r);
         return le;
+    }
+
+    static TEditLink* linkOf(QWidget* editor)
+    {
+        return static_cast<TEditLink*>(editor->property(kLinkProperty).value<void*>());
     }
 
     static QString textOf(QWidget* editor)
     {
+        if (TEditLink* link = linkOf(editor))
+            return link->GetEditorValue(editor);
         if (auto* cb = qobject_cast<QComboBox*>(editor))
             return cb->currentText();
         if (auto* sp = qobject_cast<QSpinBox*>(editor))
@@ -290,7 +308,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = g->editorText(index.column() + g->FixedCols(), index.row() + g->FixedRows());
-        if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+        if (TEditLink* link = linkOf(editor))
+            link->SetEditorValue(editor, text);
+        else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
             // The matching item becomes current so that Up and Down step from it.
             const int i = cb->findText(text);
             if (i >= 0)
@@ -310,6 +330,7 @@ public:
     }
 
 private:
+    static constexpr const char* kLinkProperty = "gridEditLink";
     TDBAdvStringGrid* g;
 };
 
@@ -1068,6 +1089,7 @@ void TDBAdvStringGrid::WriteTitles()
 void TDBAdvStringGrid::ClearGrid()
 {
     // Title cells stay; the data cells go.
+    m_checkStates.clear();
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         const int r = int(it.key() & 0xffffffffu);
         if (r >= m_fixedRows)
@@ -1150,11 +1172,36 @@ QString TDBAdvStringGrid::copiedText(int record, int field) const
     }
 }
 
+// The stored text of a copied field: binary fields show nothing, memos only with
+// ShowMemoFields, the rest their trimmed display text.
+QString TDBAdvStringGrid::copiedCell(int record, int field) const
+{
+    switch (m_dataset->fieldType(field)) {
+    case fb::Dataset::FieldType::Blob: return QString();
+    case fb::Dataset::FieldType::Memo: return m_showMemoFields ? copiedText(record, field) : QString();
+    default: return copiedText(record, field);
+    }
+}
+
+// A Boolean field copied with ShowBooleanFields becomes a check box, not a text.
+bool TDBAdvStringGrid::copiedCheckBox(int record, int field, bool* state) const
+{
+    if (!m_showBooleanFields || m_dataset->fieldType(field) != fb::Dataset::FieldType::Boolean)
+        return false;
+    try {
+        *state = m_dataset->value(record, field).toBool();
+    } catch (const std::exception&) {
+        *state = false;
+    }
+    return true;
+}
+
 // Copies every record into the stored data cells (the titles stay).
 void TDBAdvStringGrid::copyRecords()
 {
     fb::Dataset* ds = m_dataset;
     FlagGuard ss(m_selectScroll, true);
+    m_checkStates.clear();
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (int(it.key() & 0xffffffffu) >= m_fixedRows)
             it = m_cells.erase(it);
@@ -1182,7 +1229,12 @@ void TDBAdvStringGrid::copyRecords()
                 const int k = useFields ? mapping(j) : j;
                 if (k < 0 || k >= ds->fieldCount())
                     continue;
-                const QString t = copiedText(rec, k);
+                bool state = false;
+                if (copiedCheckBox(rec, k, &state)) {
+                    m_checkStates.insert(key(m + j, r), state);
+                    continue;
+                }
+                const QString t = copiedCell(rec, k);
                 if (!t.isEmpty())
                     m_cells.insert(key(m + j, r), t);
             }
@@ -1219,11 +1271,22 @@ bool TDBAdvStringGrid::FillRowFromRecord(int b)
     if (m_htmlTemplate.isEmpty()) {
         const bool useFields = m_fields.Count() > 0;
         const int n = useFields ? m_fields.Count() : m_dataset->fieldCount();
+        bool boxes = false;
         for (int j = 0; j < n; ++j) {
             const int k = useFields ? mapping(j) : j;
-            if (k >= 0 && k < m_dataset->fieldCount())
-                put(m + j, copiedText(b, k));
+            if (k < 0 || k >= m_dataset->fieldCount())
+                continue;
+            bool state = false;
+            if (copiedCheckBox(b, k, &state)) {
+                m_checkStates.insert(key(m + j, r), state);
+                boxes = true;
+            } else {
+                m_checkStates.remove(key(m + j, r));
+                put(m + j, copiedCell(b, k));
+            }
         }
+        if (boxes)
+            viewport()->update();
     } else {
         for (int j = 0; j < m_htmlTemplate.size(); ++j)
             put(m + j, expand(m_htmlTemplate[j], b));
@@ -1552,12 +1615,19 @@ int TDBAdvStringGrid::fieldOfCell(int c, int r, int* record) const
 
 TGridCellType TDBAdvStringGrid::GetCellType(int c, int r) const
 {
+    if (!m_pageMode && m_checkStates.contains(key(c, SortedRowIndex(r))))
+        return ctCheckBox;
     int rec = -1;
     return cellKindOf(c, fieldOfCell(c, r, &rec));
 }
 
 bool TDBAdvStringGrid::GetCheckBoxState(int c, int r) const
 {
+    if (!m_pageMode) {
+        const auto it = m_checkStates.constFind(key(c, SortedRowIndex(r)));
+        if (it != m_checkStates.constEnd())
+            return it.value();
+    }
     int rec = -1;
     const int f = fieldOfCell(c, r, &rec);
     if (f < 0)
@@ -1625,8 +1695,62 @@ QImage TDBAdvStringGrid::CellPicture(int c, int r) const
 
 // ---- keys and clicks
 
+// Page-mode keys of the cell-per-record mapping: they move the dataset and the selected
+// cell follows it, so the base grid's own step is not taken as well.
+bool TDBAdvStringGrid::pageKey(int k)
+{
+    if (!m_pageMode || m_dataMapMode != dmCell)
+        return false;
+    const int m = std::min(1, m_fixedCols);
+    const int w = std::max(1, m_colCount - m);
+    switch (k) {
+    case Qt::Key_PageUp: moveRecords({-PageRowCount()}); return true;
+    case Qt::Key_PageDown: moveRecords({PageRowCount()}); return true;
+    case Qt::Key_Up:
+        if (Row() != m_fixedRows)
+            return false;
+        moveRecords({-w});
+        return true;
+    case Qt::Key_Down: {
+        if (PageRowCount() != Row() + 1)
+            return false;
+        // Two steps: the first may stop at the last record, the second then steps back from it.
+        const int d = m_colCount - Col();
+        moveRecords({m_colCount + d - m - 1, m - d});
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TDBAdvStringGrid::moveRecords(std::initializer_list<int> steps)
+{
+    if (!PostEdit())
+        return;
+    {
+        FlagGuard ss(m_selectScroll, true);
+        try {
+            for (int n : steps)
+                m_dataset->moveBy(n);
+        } catch (const fb::Error& err) {
+            reportError(err.message());
+        }
+    }
+    followDataset();
+}
+
 void TDBAdvStringGrid::keyPressEvent(QKeyEvent* e)
 {
+    if (m_dataset && m_dataset->isOpen() && m_pageMode
+        && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        const bool lastRow = Row() == m_rowCount - 1;
+        if (pageKey(e->key())) {
+            if (e->key() == Qt::Key_Down && lastRow)
+                m_insLastRow = true;
+            e->accept();
+            return;
+        }
+    }
     if (m_dataset && m_dataset->isOpen() && (m_pageMode || m_loaded)) {
         const fb::Dataset::State st = m_dataset->state();
         switch (e->key()) {
@@ -1712,6 +1836,93 @@ void TDBAdvStringGrid::mousePressEvent(QMouseEvent* e)
         if (GetCellType(c, r) == ctCheckBox)
             ToggleCheckBox(c, r);
     }
+}
+
+void TDBAdvStringGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (!m_pageMode || m_dataMapMode != dmCell || !m_dataset || !m_dataset->isOpen() || m_formLoading)
+        return;
+    const int w = std::max(1, m_colCount - std::min(1, m_fixedCols));
+    const int page = PageRowCount();
+    int v = page < m_rowCount ? page : 0;
+    if (m_rowCount < page && m_rowCount < m_maxRows / w)
+        v = page;
+    // Page mode reads every record on demand: the rows never shrink below the records' rows.
+    if (v != 0)
+        v = std::max(v, cellRowsNeeded());
+    if (v != 0 && v != m_rowCount) {
+        setRowCount(v);
+        RefreshVisibleRows();
+    }
+}
+
+int TDBAdvStringGrid::cellRowsNeeded() const
+{
+    const int n = m_dataset && m_dataset->isOpen() ? m_dataset->recordCount() : 0;
+    const int w = std::max(1, m_colCount - std::min(1, m_fixedCols));
+    return m_fixedRows + n / w + (n % w ? 1 : 0) + (n == 0 ? 1 : 0);
+}
+
+void TDBAdvStringGrid::dropLastRow()
+{
+    if (m_rowCount > m_fixedRows + 1)
+        setRowCount(m_rowCount - 1);
+}
+
+void TDBAdvStringGrid::RefreshVisibleRows()
+{
+    if (!m_dataset || !m_dataset->isOpen())
+        return;
+    const bool browsing = m_dataset->state() == fb::Dataset::Browse;
+    const int m = std::min(1, m_fixedCols);
+    const int top = TopRow();
+    const int visible = VisibleRowCount();
+    if (m_dataMapMode == dmCell) {
+        const int w = std::max(1, m_colCount - m);
+        const int buffer = m_pageMode ? m_dataset->recordCount() : (m_rowCount - m_fixedRows) * w;
+        for (int k = (top - m_fixedRows) * w; k <= (top + visible - 1) * w && k < buffer; ++k)
+            if (FillCellFromRecord(k % w + m, k / w + m_fixedRows) && browsing && k % w == 0)
+                dropLastRow();
+        return;
+    }
+    const int buffer = m_pageMode ? m_dataset->recordCount() : m_rowCount - m_fixedRows;
+    const int last = std::min(top + visible - 1, m_rowCount);
+    for (int b = top - m_fixedRows; b <= last && b < m_rowCount && b < buffer; ++b)
+        if (FillRowFromRecord(b) && browsing)
+            dropLastRow();
+}
+
+// ---- in-place editor choice
+
+TEditorType TDBAdvStringGrid::GetEditorType(int c, int r)
+{
+    TEditorType kind = edNormal;
+    if (r >= m_fixedRows) {
+        if (const TStringGridField* item = itemOfColumn(c)) {
+            kind = item->Editor();
+            m_comboItems = item->ComboItems();
+            m_spinMin = item->SpinMin();
+            m_spinMax = item->SpinMax();
+            m_spinStep = item->SpinStep();
+            m_editLink = item->EditLink();
+        }
+    }
+    if (OnGetEditorType)
+        OnGetEditorType(c, r, kind);
+    return kind;
+}
+
+QString TDBAdvStringGrid::GetEditMask(int c, int r)
+{
+    QString mask;
+    if (r >= m_fixedRows)
+        if (const TStringGridField* item = itemOfColumn(c))
+            mask = item->EditMask();
+    QString asked;
+    if (OnGetEditMask)
+        OnGetEditMask(c, r, asked);
+    return asked.isEmpty() ? mask : asked;
 }
 
 // ---- column moves

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "controls/grid_fields.h"
@@ -152,6 +153,24 @@ public:
     bool FillRowFromRecord(int b);
     bool FillCellFromRecord(int c, int r);
 
+    // Outside page mode re-copies the records of the rows on screen (page mode: only
+    // the dmCell cells); an empty record at a row's start drops the last row.
+    void RefreshVisibleRows();
+
+    // The in-place editor a cell gets: a Fields column gives its item's settings, then
+    // OnGetEditorType / OnGetEditMask may change them per cell before the editor opens.
+    TEditorType GetEditorType(int c, int r);
+    QString GetEditMask(int c, int r);
+    // The settings of the editor being opened (filled by GetEditorType, open to its event).
+    QStringList ComboItems() const { return m_comboItems; }
+    void setComboItems(const QStringList& items) { m_comboItems = items; }
+    int SpinMin() const { return m_spinMin; }
+    int SpinMax() const { return m_spinMax; }
+    int SpinStep() const { return m_spinStep; }
+    void setSpinRange(int min, int max, int step) { m_spinMin = min; m_spinMax = max; m_spinStep = step; }
+    TEditLink* EditLink() const { return m_editLink; }
+    void setEditLink(TEditLink* link) { m_editLink = link; }
+
     QString ExpandHTMLTemplate(const QString& tmpl) const { return expand(tmpl, activeRecord()); }
     bool ValidateCell(const QString& newValue);
     void MoveColumn(int from, int to);
@@ -173,6 +192,8 @@ public:
     std::function<void(TDBAdvStringGrid*)> OnDataLoaded;
     std::function<void(int c, int r, QString& value, bool& valid)> OnCellValidate;
     std::function<void(int c, int r, QString& text)> OnGetDisplText;
+    std::function<void(int c, int r, QString& mask)> OnGetEditMask;          // mask starts empty
+    std::function<void(int c, int r, TEditorType& editor)> OnGetEditorType;
     std::function<void(int row, bool& allowed)> OnCanAddRow;    // allowed starts true
     std::function<void(int row, bool& allowed)> OnCanInsertRow; // allowed starts true
     std::function<void(int row)> OnAutoInsertRow;
@@ -204,6 +225,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     friend class GridModel;
@@ -220,6 +242,8 @@ private:
     void fullLoad();
     void copyRecords();
     QString copiedText(int record, int field) const;
+    QString copiedCell(int record, int field) const;
+    bool copiedCheckBox(int record, int field, bool* state) const;
     int cellRecord(int c, int r) const;
     bool cellWritesToDataset(int c, int r) const;
     bool writeCell(int c, int r, const QString& value, bool post);
@@ -235,6 +259,10 @@ private:
     void followDataset();
     bool moveDataset(int record);
     void onStateChanged();
+    bool pageKey(int key);
+    void moveRecords(std::initializer_list<int> steps);
+    int cellRowsNeeded() const;
+    void dropLastRow();
     void onRecordsChanged(int record);
     void reportError(const QString& message);
     int fieldOfCell(int c, int r, int* record) const;
@@ -250,6 +278,7 @@ private:
     TStringGridFields m_fields;
     QStringList m_htmlTemplate;
     QHash<quint64, QString> m_cells;
+    QHash<quint64, bool> m_checkStates; // stored check boxes of copied Boolean fields
     std::vector<int> m_sortMap, m_unsortMap; // empty: unsorted
     std::vector<int> m_widths;
     int m_fixedColumns = 0;
@@ -275,6 +304,11 @@ private:
     bool m_showBooleanFields = false;
     bool m_showIndicator = true;
     bool m_detailGrid = false;
+    QStringList m_comboItems;
+    int m_spinMin = 0;
+    int m_spinMax = 0;
+    int m_spinStep = 1;
+    TEditLink* m_editLink = nullptr;
     QString m_currCell;
     QString m_cellCache;
     QString m_checkTrue = QStringLiteral("T");
