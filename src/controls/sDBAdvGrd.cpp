@@ -188,14 +188,18 @@ public:
             const QImage img = g->CellPicture(c, r);
             if (img.isNull())
                 return;
-            // Centred, shrunk to the cell less a spacing of 4 keeping its aspect ratio.
+            // Shrunk to the cell less a spacing of 4 keeping its aspect ratio; centred, except
+            // field pictures copied by a full load, which sit at the cell's top left.
             const QRect room = opt.rect.adjusted(4, 4, -4, -4);
             QSize s = img.size();
             if (s.width() > room.width() || s.height() > room.height())
                 s.scale(room.size(), Qt::KeepAspectRatio);
             else if (!item || item->CellKind() != fkImageIndex)
                 s.scale(room.size(), Qt::KeepAspectRatio); // field pictures are stretched
-            const QRect target(room.center().x() - s.width() / 2 + 1, room.center().y() - s.height() / 2 + 1, s.width(), s.height());
+            const bool kopia = !g->PageMode() && (!item || item->CellKind() != fkImageIndex);
+            const QRect target = kopia ? QRect(room.topLeft(), s)
+                                       : QRect(room.center().x() - s.width() / 2 + 1,
+                                               room.center().y() - s.height() / 2 + 1, s.width(), s.height());
             p->save();
             p->setClipRect(opt.rect);
             p->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -1090,6 +1094,7 @@ void TDBAdvStringGrid::ClearGrid()
 {
     // Title cells stay; the data cells go.
     m_checkStates.clear();
+    m_pictures.clear();
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         const int r = int(it.key() & 0xffffffffu);
         if (r >= m_fixedRows)
@@ -1196,12 +1201,26 @@ bool TDBAdvStringGrid::copiedCheckBox(int record, int field, bool* state) const
     return true;
 }
 
+// A binary blob field copied with ShowPictureFields becomes a picture, not a text.
+bool TDBAdvStringGrid::copiedPicture(int record, int field, QImage* picture) const
+{
+    if (!m_showPictureFields || m_dataset->fieldType(field) != fb::Dataset::FieldType::Blob)
+        return false;
+    try {
+        *picture = QImage::fromData(m_dataset->bytes(record, field));
+    } catch (const std::exception&) {
+        *picture = QImage();
+    }
+    return true;
+}
+
 // Copies every record into the stored data cells (the titles stay).
 void TDBAdvStringGrid::copyRecords()
 {
     fb::Dataset* ds = m_dataset;
     FlagGuard ss(m_selectScroll, true);
     m_checkStates.clear();
+    m_pictures.clear();
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (int(it.key() & 0xffffffffu) >= m_fixedRows)
             it = m_cells.erase(it);
@@ -1232,6 +1251,11 @@ void TDBAdvStringGrid::copyRecords()
                 bool state = false;
                 if (copiedCheckBox(rec, k, &state)) {
                     m_checkStates.insert(key(m + j, r), state);
+                    continue;
+                }
+                QImage picture;
+                if (copiedPicture(rec, k, &picture)) {
+                    m_pictures.insert(key(m + j, r), picture);
                     continue;
                 }
                 const QString t = copiedCell(rec, k);
@@ -1277,11 +1301,19 @@ bool TDBAdvStringGrid::FillRowFromRecord(int b)
             if (k < 0 || k >= m_dataset->fieldCount())
                 continue;
             bool state = false;
+            QImage picture;
             if (copiedCheckBox(b, k, &state)) {
                 m_checkStates.insert(key(m + j, r), state);
+                m_pictures.remove(key(m + j, r));
+                boxes = true;
+            } else if (copiedPicture(b, k, &picture)) {
+                m_checkStates.remove(key(m + j, r));
+                m_pictures.insert(key(m + j, r), picture);
+                put(m + j, QString());
                 boxes = true;
             } else {
                 m_checkStates.remove(key(m + j, r));
+                m_pictures.remove(key(m + j, r));
                 put(m + j, copiedCell(b, k));
             }
         }
@@ -1617,6 +1649,8 @@ TGridCellType TDBAdvStringGrid::GetCellType(int c, int r) const
 {
     if (!m_pageMode && m_checkStates.contains(key(c, SortedRowIndex(r))))
         return ctCheckBox;
+    if (!m_pageMode && m_pictures.contains(key(c, SortedRowIndex(r))))
+        return ctPicture;
     int rec = -1;
     return cellKindOf(c, fieldOfCell(c, r, &rec));
 }
@@ -1669,6 +1703,11 @@ bool TDBAdvStringGrid::ToggleCheckBox(int c, int r)
 
 QImage TDBAdvStringGrid::CellPicture(int c, int r) const
 {
+    if (!m_pageMode) {
+        const auto it = m_pictures.constFind(key(c, SortedRowIndex(r)));
+        if (it != m_pictures.constEnd())
+            return it.value();
+    }
     int rec = -1;
     const int f = fieldOfCell(c, r, &rec);
     if (cellKindOf(c, f) != ctPicture)

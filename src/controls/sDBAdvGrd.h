@@ -137,7 +137,7 @@ public:
     // Negates the cell's field on its row's record (the dataset starts editing); false when
     // refused (no field, read-only, dataset not modifiable) or when the dataset refused the edit.
     bool ToggleCheckBox(int c, int r);
-    // The picture a picture cell shows (null when none).
+    // The picture a picture cell shows (null when none); outside page mode the stored one.
     QImage CellPicture(int c, int r) const;
     // Posts a pending edit of the dataset; false (and the error reported) when it fails.
     bool PostEdit();
@@ -244,6 +244,7 @@ private:
     QString copiedText(int record, int field) const;
     QString copiedCell(int record, int field) const;
     bool copiedCheckBox(int record, int field, bool* state) const;
+    bool copiedPicture(int record, int field, QImage* picture) const;
     int cellRecord(int c, int r) const;
     bool cellWritesToDataset(int c, int r) const;
     bool writeCell(int c, int r, const QString& value, bool post);
@@ -279,6 +280,7 @@ private:
     QStringList m_htmlTemplate;
     QHash<quint64, QString> m_cells;
     QHash<quint64, bool> m_checkStates; // stored check boxes of copied Boolean fields
+    QHash<quint64, QImage> m_pictures;  // stored pictures of copied binary blob fields
     std::vector<int> m_sortMap, m_unsortMap; // empty: unsorted
     std::vector<int> m_widths;
     int m_fixedColumns = 0;
