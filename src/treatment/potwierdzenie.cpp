@@ -24,6 +24,17 @@
 
 namespace {
 
+// At the end of a button road the screen reads cards again.
+struct PowrotDoEkranu {
+    Tp_info& e;
+    ~PowrotDoEkranu()
+    {
+        if (DM1)
+            DM1->AktywnyEdit = e.Edit1;
+        e.Edit1->setFocus();
+    }
+};
+
 const QString kNiePrzyjeta = QStringLiteral("Nie można potwierdzić zabiegu osobie która nie została przyjęta!");
 const QString kBrakUprawnien = QStringLiteral("Nie masz uprawnień!");
 
@@ -259,15 +270,7 @@ void PotwierdzenieZabiegow::Edit1KeyDown(const QString& kod)
 
 void PotwierdzenieZabiegow::wykonajClick()
 {
-    struct Koniec {
-        Tp_info& e;
-        ~Koniec()
-        {
-            if (DM1)
-                DM1->AktywnyEdit = e.Edit1;
-            e.Edit1->setFocus();
-        }
-    } koniec{m_ekran};
+    PowrotDoEkranu koniec{m_ekran};
     fb::Dataset* l = m_ekran.IBlista;
     if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
         return;
@@ -308,15 +311,7 @@ void PotwierdzenieZabiegow::wykonajClick()
 
 void PotwierdzenieZabiegow::nwykonajClick()
 {
-    struct Koniec {
-        Tp_info& e;
-        ~Koniec()
-        {
-            if (DM1)
-                DM1->AktywnyEdit = e.Edit1;
-            e.Edit1->setFocus();
-        }
-    } koniec{m_ekran};
+    PowrotDoEkranu koniec{m_ekran};
     fb::Dataset* l = m_ekran.IBlista;
     if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
         return;
@@ -371,15 +366,7 @@ void PotwierdzenieZabiegow::nwykonajClick()
 
 void PotwierdzenieZabiegow::drukujClick()
 {
-    struct Koniec {
-        Tp_info& e;
-        ~Koniec()
-        {
-            if (DM1)
-                DM1->AktywnyEdit = e.Edit1;
-            e.Edit1->setFocus();
-        }
-    } koniec{m_ekran};
+    PowrotDoEkranu koniec{m_ekran};
     if (DM1)
         DM1->AktywnyEdit = nullptr;
     fb::Dataset* l = m_ekran.IBlista;
