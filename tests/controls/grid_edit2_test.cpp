@@ -3,6 +3,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "support/fixtures.h"
+#include "controls/siatka_opisow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,45 +16,14 @@ namespace {
 
 // Station descriptions (MAC, OPIS) written back through the dataset: editing after a full
 // load, the cell-per-record mapping, the row queries and the spin and combo editors.
-class GridEdit2Test : public ::testing::Test {
+class GridEdit2Test : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
-        conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"write", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
-        tr->start();
-        exec("delete from KOMPUTERY_OPIS");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('A', 'Pierwszy')");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('B', 'Drugi')");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('C', 'Trzeci')");
-        ds = std::make_unique<fb::Dataset>(tr.get());
-        ds->setSql(QStringLiteral("select MAC, OPIS from KOMPUTERY_OPIS order by MAC"));
-        ds->setModifySql(QStringLiteral("update KOMPUTERY_OPIS set MAC = :MAC, OPIS = :OPIS where MAC = :OLD_MAC"));
-        ds->setInsertSql(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values (:MAC, :OPIS)"));
-        ds->setDeleteSql(QStringLiteral("delete from KOMPUTERY_OPIS where MAC = :OLD_MAC"));
+        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", "Trzeci"}});
         ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
             return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, "OPIS").asString()));
         });
-    }
-
-    void exec(const char* sql)
-    {
-        fb::Statement st(tr.get());
-        st.setSql(QString::fromUtf8(sql));
-        st.execute();
-    }
-
-    // The table as a separate statement reads it: "MAC=OPIS" in key order.
-    QStringList table()
-    {
-        fb::Statement st(tr.get());
-        st.setSql(QStringLiteral("select MAC, coalesce(OPIS, '-') from KOMPUTERY_OPIS order by MAC"));
-        st.execute();
-        QStringList rows;
-        for (; !st.eof(); st.next())
-            rows << st.text(0) + "=" + st.text(1);
-        return rows;
     }
 
     // Columns MAC, OPIS, ETYKIETA behind a fixed indicator column.
@@ -92,45 +62,6 @@ protected:
         show();
     }
 
-    void show()
-    {
-        grid->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    }
-
-    QPoint cellCenter(int c, int r) const
-    {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
-    }
-
-    void click(int c, int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(c, r)); }
-
-    // A click on an already selected cell opens its editor once the double-click time has
-    // passed, so that time is let pass before F2.
-    template <class T>
-    T* openEditor()
-    {
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        // On a loaded machine the click may still be taken for half of a double click:
-        // F2 again until the editor is up (bounded).
-        for (int i = 0; i < 10; ++i) {
-            if (T* ed = visibleEditor<T>())
-                return ed;
-            QTest::keyClick(grid.get(), Qt::Key_F2);
-            QTest::qWait(50);
-        }
-        return visibleEditor<T>();
-    }
-
-    template <class T>
-    T* visibleEditor() const
-    {
-        for (T* e : grid->viewport()->findChildren<T*>())
-            if (e->isVisible() && e->parentWidget() == grid->viewport()) // a closed editor lingers until deleted
-                return e;
-        return nullptr;
-    }
-
     bool anyEditor() const
     {
         for (QWidget* e : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -147,11 +78,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    testy::KopiaBazy kopia;
-    std::unique_ptr<fb::Connection> conn;
-    std::unique_ptr<fb::Transaction> tr;
-    std::unique_ptr<fb::Dataset> ds;
-    std::unique_ptr<TDBAdvStringGrid> grid;
 };
 
 // After a full load an edited cell writes its row's record; the copied row follows the record.

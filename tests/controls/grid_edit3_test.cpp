@@ -3,6 +3,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "support/fixtures.h"
+#include "controls/siatka_opisow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,31 +17,16 @@ namespace {
 // Ten station descriptions 'A'..'J': the cell-per-record page keys and resizing, the
 // refresh of the rows on screen, the per-cell editor choice and the copying of memo,
 // binary and Boolean fields into a row.
-class GridEdit3Test : public ::testing::Test {
+class GridEdit3Test : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
-        conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"write", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
-        tr->start();
-        exec("delete from KOMPUTERY_OPIS");
         const char* names[] = {"Pierwszy", "Drugi", "Trzeci", "Czwarty", "Piaty",
                                "Szosty", "Siodmy", "Osmy", "Dziewiaty", "Dziesiaty"};
+        QList<QPair<QString, QString>> wiersze;
         for (int i = 0; i < 10; ++i)
-            exec(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('%1', '%2')")
-                     .arg(QChar('A' + i))
-                     .arg(QString::fromLatin1(names[i])));
-        ds = std::make_unique<fb::Dataset>(tr.get());
-        ds->setSql(QStringLiteral("select MAC, OPIS from KOMPUTERY_OPIS order by MAC"));
-        ds->setModifySql(QStringLiteral("update KOMPUTERY_OPIS set MAC = :MAC, OPIS = :OPIS where MAC = :OLD_MAC"));
-    }
-
-    void exec(const QString& sql)
-    {
-        fb::Statement st(tr.get());
-        st.setSql(sql);
-        st.execute();
+            wiersze.append({QString(QChar('A' + i)), QString::fromLatin1(names[i])});
+        przygotuj(wiersze, true);
     }
 
     QString opisOf(const char* mac)
@@ -82,48 +68,6 @@ protected:
         show();
     }
 
-    void show()
-    {
-        grid->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    }
-
-    QPoint cellCenter(int c, int r) const
-    {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
-    }
-
-    void click(int c, int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(c, r)); }
-
-    // As in the other editing tests: the double-click time is let pass, then F2 until the
-    // editor is up (bounded), so a loaded machine cannot make it flaky.
-    template <class T>
-    T* openEditor()
-    {
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        for (int i = 0; i < 10; ++i) {
-            if (T* ed = visibleEditor<T>())
-                return ed;
-            QTest::keyClick(grid.get(), Qt::Key_F2);
-            QTest::qWait(50);
-        }
-        return visibleEditor<T>();
-    }
-
-    template <class T>
-    T* visibleEditor() const
-    {
-        for (T* e : grid->viewport()->findChildren<T*>())
-            if (e->isVisible() && e->parentWidget() == grid->viewport())
-                return e;
-        return nullptr;
-    }
-
-    testy::KopiaBazy kopia;
-    std::unique_ptr<fb::Connection> conn;
-    std::unique_ptr<fb::Transaction> tr;
-    std::unique_ptr<fb::Dataset> ds;
-    std::unique_ptr<TDBAdvStringGrid> grid;
 };
 
 // A grid 60 pixels high has a page of 4 rows in page mode. The page keys move the dataset

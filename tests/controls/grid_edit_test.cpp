@@ -3,6 +3,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "support/fixtures.h"
+#include "support/opisy_stacji.h"
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
 
@@ -16,45 +17,14 @@
 namespace {
 
 // A page-mode grid over station descriptions (MAC, OPIS) that writes back through the dataset.
-class GridEditTest : public ::testing::Test {
+class GridEditTest : public OpisyStacjiTest {
 protected:
     void SetUp() override
     {
-        conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"write", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
-        tr->start();
-        exec("delete from KOMPUTERY_OPIS");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('A', 'Pierwszy')");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('B', 'Drugi')");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('C', 'Trzeci')");
-        ds = std::make_unique<fb::Dataset>(tr.get());
-        ds->setSql(QStringLiteral("select MAC, OPIS from KOMPUTERY_OPIS order by MAC"));
-        ds->setModifySql(QStringLiteral("update KOMPUTERY_OPIS set MAC = :MAC, OPIS = :OPIS where MAC = :OLD_MAC"));
-        ds->setInsertSql(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values (:MAC, :OPIS)"));
-        ds->setDeleteSql(QStringLiteral("delete from KOMPUTERY_OPIS where MAC = :OLD_MAC"));
+        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", "Trzeci"}});
         ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
             return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, "OPIS").asString()));
         });
-    }
-
-    void exec(const char* sql)
-    {
-        fb::Statement st(tr.get());
-        st.setSql(QString::fromUtf8(sql));
-        st.execute();
-    }
-
-    // The table as a separate statement reads it: "MAC=OPIS" in key order.
-    QStringList table()
-    {
-        fb::Statement st(tr.get());
-        st.setSql(QStringLiteral("select MAC, coalesce(OPIS, '-') from KOMPUTERY_OPIS order by MAC"));
-        st.execute();
-        QStringList rows;
-        for (; !st.eof(); st.next())
-            rows << st.text(0) + "=" + st.text(1);
-        return rows;
     }
 
     // Columns: MAC, OPIS, the calculated ETYKIETA; a fixed indicator column in front.
@@ -105,10 +75,6 @@ protected:
         QTest::keyClicks(ed, text);
     }
 
-    testy::KopiaBazy kopia;
-    std::unique_ptr<fb::Connection> conn;
-    std::unique_ptr<fb::Transaction> tr;
-    std::unique_ptr<fb::Dataset> ds;
     std::unique_ptr<TDBAdvStringGrid> grid;
 };
 

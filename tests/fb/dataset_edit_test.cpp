@@ -3,6 +3,7 @@
 #include "fb/error.h"
 #include "fb/statement.h"
 #include "support/fixtures.h"
+#include "support/opisy_stacji.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -10,45 +11,14 @@
 namespace {
 
 // Station descriptions: MAC is the NOT NULL key, OPIS a varchar(50).
-class DatasetEditTest : public ::testing::Test {
+class DatasetEditTest : public OpisyStacjiTest {
 protected:
     void SetUp() override
     {
-        conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"write", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
-        tr->start();
-        exec("delete from KOMPUTERY_OPIS");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('A', 'Pierwszy')");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('B', 'Drugi')");
-        exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('C', null)");
-        ds = std::make_unique<fb::Dataset>(tr.get());
-        ds->setSql(QStringLiteral("select MAC, OPIS from KOMPUTERY_OPIS order by MAC"));
-        ds->setModifySql(QStringLiteral("update KOMPUTERY_OPIS set MAC = :MAC, OPIS = :OPIS where MAC = :OLD_MAC"));
-        ds->setInsertSql(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values (:MAC, :OPIS)"));
-        ds->setDeleteSql(QStringLiteral("delete from KOMPUTERY_OPIS where MAC = :OLD_MAC"));
+        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", ""}});
         ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
             return QVariant(d.fieldAt(rec, "MAC").asString() + ":" + d.fieldAt(rec, "OPIS").asString());
         });
-    }
-
-    void exec(const char* sql)
-    {
-        fb::Statement st(tr.get());
-        st.setSql(QString::fromUtf8(sql));
-        st.execute();
-    }
-
-    // What the table holds, read by a separate statement: "MAC=OPIS" in key order.
-    QStringList table()
-    {
-        fb::Statement st(tr.get());
-        st.setSql(QStringLiteral("select MAC, coalesce(OPIS, '-') from KOMPUTERY_OPIS order by MAC"));
-        st.execute();
-        QStringList rows;
-        for (; !st.eof(); st.next())
-            rows << st.text(0) + "=" + st.text(1);
-        return rows;
     }
 
     QStringList buffer() const
@@ -59,10 +29,6 @@ protected:
         return rows;
     }
 
-    testy::KopiaBazy kopia;
-    std::unique_ptr<fb::Connection> conn;
-    std::unique_ptr<fb::Transaction> tr;
-    std::unique_ptr<fb::Dataset> ds;
 };
 
 TEST_F(DatasetEditTest, EditPostWritesTheRowAndKeepsTheBuffer)

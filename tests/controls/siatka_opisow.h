@@ -1,0 +1,52 @@
+#pragma once
+
+#include "controls/sDBAdvGrd.h"
+#include "support/opisy_stacji.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+// A grid over the station descriptions, driven with real mouse and key events.
+class SiatkaOpisowTest : public OpisyStacjiTest {
+protected:
+    void show()
+    {
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    QPoint cellCenter(int c, int r) const
+    {
+        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
+    }
+
+    void click(int c, int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(c, r)); }
+
+    // A click on an already selected cell opens its editor once the double-click time has
+    // passed, so that time is let pass; on a loaded machine the click may still be taken for
+    // half of a double click, so F2 follows until the editor is up (bounded).
+    template <class T>
+    T* openEditor()
+    {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        for (int i = 0; i < 10; ++i) {
+            if (T* ed = visibleEditor<T>())
+                return ed;
+            QTest::keyClick(grid.get(), Qt::Key_F2);
+            QTest::qWait(50);
+        }
+        return visibleEditor<T>();
+    }
+
+    template <class T>
+    T* visibleEditor() const
+    {
+        for (T* e : grid->viewport()->findChildren<T*>())
+            if (e->isVisible() && e->parentWidget() == grid->viewport()) // a closed editor lingers until deleted
+                return e;
+        return nullptr;
+    }
+
+    std::unique_ptr<TDBAdvStringGrid> grid;
+};
