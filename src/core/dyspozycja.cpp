@@ -226,21 +226,10 @@ void pracownik(TValmorentaKiosk_lumera& forma)
     }
 }
 
-// The data module's queries keep their prepared statements across a closed connection;
-// free them while the attachment that owns them is open, so the next request prepares anew.
-void zwolnij_zapytania_modulu()
-{
-    if (!DM1->IBBaza->isOpen())
-        return;
-    for (fb::Dataset* q : {DM1->IBKuracjusz, DM1->IBPracownik, DM1->IBRFID})
-        q->setSql(q->sql());
-}
-
 // Steps 2 to 7 of one request; database errors leave by exception.
 void obsluz(TValmorentaKiosk_lumera& forma)
 {
     QLineEdit* edit = forma.Edit1;
-    zwolnij_zapytania_modulu();
     forma.PolaczZBaza();
     if (DM1->IBBaza->isOpen()) {
         DM1->AktywnyEdit = nullptr; // the serial reader stays silent while the request runs
@@ -350,7 +339,6 @@ void obsluz_karte(TValmorentaKiosk_lumera& forma, const QString& kod)
         zapisz_log(fe ? fe->message() : QString::fromLocal8Bit(e.what()));
         komunikat(forma, QStringLiteral("Nieoczekiwany błąd!"), czerwony);
     }
-    zwolnij_zapytania_modulu();
     DM1->IBBaza->close();
     DM1->AktywnyEdit = forma.Edit1;
 }
