@@ -41,7 +41,7 @@ public:
     int RozpoznajKod(const QString& kod, bool k, bool p, int gdzie, QString& blad);
     QString ZnajdzRFID(const QString& rfid, const QString& priorytet);
 
-    void nadaj_opis_komputera(const QString& id_stacji, const QString& opis);
+    bool nadaj_opis_komputera(const QString& id_stacji, const QString& opis); // false: not stored
     QString zwroc_opis_komputera(const QString& id_stacji);        // throws fb::Error
     QString pomocnicza_zwroc_pole_string(const QString& pole);     // throws fb::Error
 
