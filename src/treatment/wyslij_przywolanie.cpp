@@ -150,6 +150,7 @@ PoleWyboru::PoleWyboru(const QString& tekst, QWidget* parent) : QWidget(parent)
     f.setPixelSize(32);
     pole->setFont(f);
     podpis = new widgets::ClickLabel(tekst, this);
+    podpis->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont fp = podpis->font();
     fp.setPixelSize(20);
     podpis->setFont(fp);

@@ -21,6 +21,7 @@
 #include "widgets/clicklabel.h"
 
 #include <QFile>
+#include <QFocusEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -420,6 +421,27 @@ TEST_F(PrzywolanieTest, HeadersPerPageAndTreatmentGroup)
     EXPECT_FALSE(rejestr().valueExists(klucz_stacji, "PowiadomienieInd2"));
     auto drugi = otworz();
     EXPECT_EQ(drugi->naglowek->text(), "PROSZĘ <PAN>");
+}
+
+// The touch keyboard types into the edit touched last, the header by default.
+TEST_F(PrzywolanieTest, TouchKeyboardTypesIntoTheEditTouchedLast)
+{
+    auto o = otworz();
+    o->naglowek->clear();
+    o->dod_opis->clear();
+    const auto klawisz = [&](const QString& nazwa) {
+        auto* k = o->klawiatura->findChild<widgets::ClickLabel*>("klawisz_" + nazwa);
+        ASSERT_NE(k, nullptr) << nazwa.toStdString();
+        emit k->clicked();
+    };
+    for (const char* k : {"<", "P", "A", "N", ">", "spacja", "Ż", "X", "cofnij"})
+        klawisz(QString::fromUtf8(k));
+    EXPECT_EQ(o->naglowek->text(), QStringLiteral("<PAN> Ż"));
+    QFocusEvent wejscie(QEvent::FocusIn);
+    QCoreApplication::sendEvent(o->dod_opis, &wejscie);
+    klawisz("1");
+    EXPECT_EQ(o->dod_opis->text(), "1");
+    EXPECT_EQ(o->naglowek->text(), QStringLiteral("<PAN> Ż"));
 }
 
 // Quotes and backslashes typed into the texts stay inside their member.
