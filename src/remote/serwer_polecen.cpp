@@ -51,11 +51,13 @@ StanStacji stan_z_watku_glownego(const std::function<StanStacji()>& odczyt, cons
 }
 
 // The real station: the listener's own connection, the data module's description routines
-// run on it (through the thread's own connection), the main form's state.
+// run on it (through the thread's own connection), the main form's state. The connection is
+// the thread's for the listener's whole life, closed between requests, so nothing on this
+// thread (the server time of a log line included) ever reaches the screens' connection.
 class SrodowiskoStacji : public SrodowiskoPolecen {
 public:
     SrodowiskoStacji(const QString& nazwaBazy, const std::function<StanStacji()>& odczyt, const std::atomic<bool>& koniec)
-        : m_odczyt(odczyt), m_koniec(koniec)
+        : m_watek(&m_baza), m_odczyt(odczyt), m_koniec(koniec)
     {
         m_baza.setDatabaseName(nazwaBazy);
     }
@@ -65,17 +67,10 @@ public:
     bool polacz() override
     {
         polacz_z_baza(&m_baza);
-        if (!m_baza.isOpen())
-            return false;
-        m_watek = std::make_unique<WlasnaBazaWatku>(&m_baza);
-        return true;
+        return m_baza.isOpen();
     }
 
-    void rozlacz() override
-    {
-        m_watek.reset();
-        m_baza.close();
-    }
+    void rozlacz() override { m_baza.close(); }
 
     QString opis() override
     {
@@ -97,7 +92,7 @@ public:
 
 private:
     fb::Connection m_baza;
-    std::unique_ptr<WlasnaBazaWatku> m_watek;
+    WlasnaBazaWatku m_watek;
     const std::function<StanStacji()>& m_odczyt;
     const std::atomic<bool>& m_koniec;
 };

@@ -1,5 +1,6 @@
 #include "core/bazy_operacje.h"
 #include "core/glowne.h"
+#include "core/zegary.h"
 #include "fb/database.h"
 #include "fb/statement.h"
 #include "remote/json_zapis.h"
@@ -185,6 +186,24 @@ TEST_F(SerwerPolecenTest, RequestsNeverTouchTheScreensConnection)
     EXPECT_EQ(opisWBazie(), "Nowa nazwa");
     // Only the screen's connection and the test's own remain attached.
     EXPECT_EQ(wartosc("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> 0 and MON$SYSTEM_FLAG = 0").toInt(), 2);
+}
+
+// Not even the server time of a log line is read on the screens' connection from the
+// listener's thread: with its own database unreachable, the log line keeps the station clock.
+TEST_F(SerwerPolecenTest, TheListenerThreadLeavesTheScreensConnectionAlone)
+{
+    ASSERT_TRUE(dm->IBBaza->isOpen());
+    zegary::ustaw_lokalny([] { return QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)); });
+    czas_serwera_zapomnij();
+    SerwerPolecen bez_bazy(0, QHostAddress(QHostAddress::LocalHost));
+    bez_bazy.ustaw_nazwe_bazy("/nie/ma/takiej/bazy.fdb");
+    ASSERT_TRUE(bez_bazy.start());
+    EXPECT_EQ(zarzadca.zapytaj("{\"typ\":\"stan\"}", bez_bazy.port()),
+              QStringLiteral("{\"odp\":\"02-00-5E-10-20-30:Błąd łączenia z bazą danych na urządzeniu!\"}"));
+    bez_bazy.stop();
+    zegary::ustaw_lokalny({});
+    const QString log = czytajLog();
+    EXPECT_TRUE(log.contains("2001-02-03 04:05:06 Błąd połączenia z bazą: ")) << log.toStdString();
 }
 
 // A description with quotes and backslashes stays one member of a valid reply.
