@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -376,6 +377,15 @@ bool Twys_przyw::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn && (o == naglowek || o == dod_opis))
         m_cel = static_cast<QLineEdit*>(o);
     return QDialog::eventFilter(o, e);
+}
+
+void Twys_przyw::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void Twys_przyw::FormShow()

@@ -98,6 +98,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Esc does not close: the dialog ends by a sent notice or its close button.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void pc1Changing(int nowa);

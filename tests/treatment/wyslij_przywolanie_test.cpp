@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -368,6 +369,10 @@ TEST_F(PrzywolanieTest, RefusedNoticeKeepsTheDialogOpen)
     o->zatwierdzClick();
     EXPECT_EQ(o->result(), 0);
     EXPECT_EQ(pytania, (QList<Pytanie>{{"Błąd wysyłania powiadomienia", 25, false}}));
+    o->show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(o.get(), &esc);
+    EXPECT_TRUE(o->isVisible()); // Esc does not end it either
     odpowiedz_polecenia = "{\"odp\":\"OK\"}";
     o->zatwierdzClick();
     EXPECT_EQ(o->result(), 1);
