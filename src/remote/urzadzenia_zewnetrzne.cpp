@@ -1,5 +1,6 @@
 #include "remote/urzadzenia_zewnetrzne.h"
 
+#include "remote/json_zapis.h"
 #include "remote/podpis.h"
 
 #include <QDeadlineTimer>
@@ -153,7 +154,8 @@ void IdentyfikujUrzadzenie(const QString& adres, TUrzadzenie& u)
     WyczyscUrzadzenie(u);
     try {
         bool blad = false;
-        const std::optional<Odebrany> odp = wymiana(adres, QStringLiteral("{\"typ\":\"ident\"}"), 500, blad);
+        const QString ident = JsonZapis().tekst(QStringLiteral("typ"), QStringLiteral("ident")).wynik();
+        const std::optional<Odebrany> odp = wymiana(adres, ident, 500, blad);
         if (!odp)
             return;
         u.adres = udp::tekst_adresu(odp->nadawca);

@@ -668,7 +668,8 @@ void Twys_przyw::Image1Click()
     }
     if (!pytaj(QStringLiteral("Czy chcesz przerwać prezentację komunikatu?"), kRozmiar, true))
         return;
-    if (!WyslijPolecenie(FDev.adres, QStringLiteral("{\"typ\":\"stopkom\"}"), kCzekanie))
+    const QString stop = JsonZapis().tekst(QStringLiteral("typ"), QStringLiteral("stopkom")).wynik();
+    if (!WyslijPolecenie(FDev.adres, stop, kCzekanie))
         komunikat(QStringLiteral("Błąd wysyłania prośby o przerwanie!"));
 }
 
