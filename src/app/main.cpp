@@ -1,7 +1,7 @@
-#include "core/bazy_operacje.h"
-#include "core/czytnik_rfid.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "reader/czytnik_rfid.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
 #include "patient/fabryka_samoobslugi.h"
 #include "platform/singleinstance.h"
 

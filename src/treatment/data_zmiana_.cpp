@@ -1,7 +1,7 @@
 #include "treatment/data_zmiana_.h"
 
-#include "core/ekran_karty.h"
-#include "core/zegary.h"
+#include "screens/ekran_karty.h"
+#include "data/zegary.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
 
