@@ -121,6 +121,7 @@ protected:
 
 private:
     TDBAdvStringGrid* g;
+    mutable widgets::MiniHtmlLayouts m_layouts; // titles as last painted
 };
 
 // Draws cells as mini-HTML (grid_paint.cpp) and offers the column's in-place editor
@@ -144,4 +145,5 @@ protected:
 private:
     static constexpr const char* kLinkProperty = "gridEditLink";
     TDBAdvStringGrid* g;
+    mutable widgets::MiniHtmlLayouts m_layouts; // cell texts as last painted
 };

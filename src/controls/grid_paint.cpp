@@ -22,7 +22,11 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
         const QString title = g->Cells(logical + g->FixedCols(), 0);
         if (!title.isEmpty()) {
             p->setClipRect(rect);
-            widgets::paintMiniHtml(p, rect.adjusted(2, 1, -2, -1), title, g->pictureSources(), g->font());
+            const QRect room = rect.adjusted(2, 1, -2, -1);
+            if (!room.isEmpty())
+                widgets::paintDocument(p, room,
+                                       m_layouts.layout(title, room.width(), g->pictureSources(), g->font(),
+                                                        widgets::shownCharacterLimit(room.size())));
         }
     } else {
         g->paintIndicator(p, rect, logical + g->FixedRows());
@@ -82,10 +86,16 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     if (text.isEmpty())
         return;
     QRect rc = opt.rect.adjusted(2, 1, -2, -1);
+    if (rc.isEmpty())
+        return;
+    // A database text may be of any length: only what the cell can show is laid out, and
+    // the layouts are kept, so a repaint lays out nothing it laid out before.
+    const qsizetype shown = widgets::shownCharacterLimit(rc.size());
     const TAlignment a = g->CellAlignment(c, r);
     const bool vcenter = g->VAlignment() & Qt::AlignVCenter;
     if (a != taLeftJustify || vcenter) {
-        const QSize s = widgets::miniHtmlSize(text, a != taLeftJustify ? -1 : rc.width(), g->pictureSources(), font);
+        const QSize s = widgets::documentSize(
+            m_layouts.layout(text, a != taLeftJustify ? -1 : rc.width(), g->pictureSources(), font, shown));
         if (a != taLeftJustify && s.width() < rc.width())
             rc.setLeft(rc.left() + (a == taRightJustify ? rc.width() - s.width() : (rc.width() - s.width()) / 2));
         if (vcenter && s.height() < rc.height())
@@ -93,7 +103,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     }
     p->save();
     p->setClipRect(opt.rect);
-    widgets::paintMiniHtml(p, rc, text, g->pictureSources(), font);
+    widgets::paintDocument(p, rc, m_layouts.layout(text, rc.width(), g->pictureSources(), font, shown));
     p->restore();
 }
 
