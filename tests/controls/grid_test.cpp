@@ -1,3 +1,4 @@
+#include "controls/grid_helpers.h"
 #include "controls/sDBAdvGrd.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
@@ -60,7 +61,7 @@ protected:
 
     QPoint cellCenter(int c, int r) const
     {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
+        return gridCellRect(*grid, c, r).center();
     }
 
     void clickRow(int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(0, r)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/grid_helpers.h"
 #include "controls/sDBAdvGrd.h"
 #include "support/opisy_stacji.h"
 
@@ -18,7 +19,7 @@ protected:
 
     QPoint cellCenter(int c, int r) const
     {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
+        return gridCellRect(*grid, c, r).center();
     }
 
     void click(int c, int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(c, r)); }
