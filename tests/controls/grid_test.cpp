@@ -650,11 +650,16 @@ TEST_F(GridTest, LongDatabaseTextIsPaintedBounded)
     ds->open();
     widgets::miniHtmlCounters().reset();
     show();
-    (void)grid->grab();
-    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = gridCellRect(*grid, 1, 1);
     EXPECT_GT(widgets::miniHtmlCounters().layouts.load(), 0);
     EXPECT_LE(widgets::miniHtmlCounters().largestLayout.load(),
               2 * widgets::shownCharacterLimit(cell.size()) + 2);
+    int ink = 0; // the word's letters fill the cell
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(ink, cell.width() * cell.height() / 20);
     EXPECT_EQ(grid->Cells(1, 1), word);
     EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("krótki"));
 }
