@@ -17,7 +17,7 @@ namespace {
 // Ten station descriptions 'A'..'J': the cell-per-record page keys and resizing, the
 // refresh of the rows on screen, the per-cell editor choice and the copying of memo,
 // binary and Boolean fields into a row.
-class GridEdit3Test : public SiatkaOpisowTest {
+class GridCellsOnScreenTest : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
@@ -37,22 +37,6 @@ protected:
         return st.eof() ? QString() : st.text(0);
     }
 
-    // Two cells per row without fixed rows or columns: record k sits in cell (k mod 2, k div 2).
-    void makeCellGrid(bool pageMode, int height)
-    {
-        grid = std::make_unique<TDBAdvStringGrid>();
-        grid->resize(420, height);
-        grid->setDefaultRowHeight(30);
-        grid->setPageMode(pageMode);
-        grid->setFixedRows(0);
-        grid->setColCount(2);
-        grid->setDataMapMode(dmCell);
-        grid->setHTMLTemplate({QStringLiteral("<#MAC>:<#OPIS>")});
-        grid->setDataSource(ds.get());
-        ds->open();
-        show();
-    }
-
     // MAC and OPIS behind a title row, editable.
     void makeRowGrid(bool pageMode, int height)
     {
@@ -67,14 +51,13 @@ protected:
         ds->open();
         show();
     }
-
 };
 
 // A grid 60 pixels high has a page of 4 rows in page mode. The page keys move the dataset
 // and the selected cell follows the record; other keys keep the base grid's steps.
-TEST_F(GridEdit3Test, PageKeysOfTheCellMapping)
+TEST_F(GridCellsOnScreenTest, PageKeysOfTheCellMapping)
 {
-    makeCellGrid(true, 60);
+    makeCellGrid(true, 60, false);
     ASSERT_EQ(grid->PageRowCount(), 4);
     ASSERT_EQ(grid->RowCount(), 5);
     struct Case {
@@ -103,9 +86,9 @@ TEST_F(GridEdit3Test, PageKeysOfTheCellMapping)
 
 // Resizing a page-mode cell grid fits its rows to the page, but never below the rows its
 // records take: ten records in two columns keep five rows.
-TEST_F(GridEdit3Test, ResizingFitsTheRowsToThePage)
+TEST_F(GridCellsOnScreenTest, ResizingFitsTheRowsToThePage)
 {
-    makeCellGrid(true, 60);
+    makeCellGrid(true, 60, false);
     struct Case {
         int rowsBefore;
         int height;
@@ -126,7 +109,7 @@ TEST_F(GridEdit3Test, ResizingFitsTheRowsToThePage)
 
 // Outside page mode the rows (or cells) on screen are copied again from their records;
 // the rows below the screen keep what they held.
-TEST_F(GridEdit3Test, RefreshCopiesTheVisibleRowsAgain)
+TEST_F(GridCellsOnScreenTest, RefreshCopiesTheVisibleRowsAgain)
 {
     struct Case {
         TDataMapMode mode;
@@ -136,7 +119,7 @@ TEST_F(GridEdit3Test, RefreshCopiesTheVisibleRowsAgain)
         if (k.mode == dmRow)
             makeRowGrid(false, 120);
         else
-            makeCellGrid(false, 120);
+            makeCellGrid(false, 120, false);
         const int top = grid->TopRow();
         const int visible = grid->VisibleRowCount();
         const int fixed = grid->FixedRows();
@@ -163,7 +146,7 @@ TEST_F(GridEdit3Test, RefreshCopiesTheVisibleRowsAgain)
 }
 
 // A record whose fields are all empty, at the start of a row on screen, drops the last row.
-TEST_F(GridEdit3Test, RefreshDropsARowForAnEmptyRecord)
+TEST_F(GridCellsOnScreenTest, RefreshDropsARowForAnEmptyRecord)
 {
     exec(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values (' ', null)"));
     makeRowGrid(false, 300);
@@ -175,7 +158,7 @@ TEST_F(GridEdit3Test, RefreshDropsARowForAnEmptyRecord)
 }
 
 // The editor and mask a cell gets: its column's item, then the events per cell.
-TEST_F(GridEdit3Test, EditorChoiceAndMaskPerCell)
+TEST_F(GridCellsOnScreenTest, EditorChoiceAndMaskPerCell)
 {
     struct Link : TEditLink {
         QWidget* CreateEditor(QWidget* parent) override { return new QLineEdit(parent); }
@@ -255,7 +238,7 @@ TEST_F(GridEdit3Test, EditorChoiceAndMaskPerCell)
 
 // Copying a record into its row: memos only with ShowMemoFields, binary fields never,
 // Boolean fields as check boxes with ShowBooleanFields, otherwise as their text.
-TEST_F(GridEdit3Test, RowCopyOfMemoBinaryAndBooleanFields)
+TEST_F(GridCellsOnScreenTest, RowCopyOfMemoBinaryAndBooleanFields)
 {
     ds->setSql(QStringLiteral("select MAC, cast(OPIS as blob sub_type text) as NOTATKA, "
                               "cast(OPIS as blob sub_type binary) as DANE, (MAC = 'A') as FLAGA "

@@ -16,7 +16,7 @@ namespace {
 
 // Station descriptions (MAC, OPIS) written back through the dataset: editing after a full
 // load, the cell-per-record mapping, the row queries and the spin and combo editors.
-class GridEdit2Test : public SiatkaOpisowTest {
+class GridWriteBackTest : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
@@ -43,25 +43,6 @@ protected:
         show();
     }
 
-    // Two cells per row, one record each; both columns edit OPIS of their cell's record.
-    void makeCellGrid(bool pageMode)
-    {
-        grid = std::make_unique<TDBAdvStringGrid>();
-        grid->resize(420, 240);
-        grid->setDefaultRowHeight(30);
-        grid->setPageMode(pageMode);
-        grid->setFixedRows(0);
-        grid->setColCount(2);
-        grid->setDataMapMode(dmCell);
-        grid->setHTMLTemplate({QStringLiteral("<#MAC>:<#OPIS>")});
-        grid->Fields().Add()->setFieldName(QStringLiteral("OPIS"));
-        grid->Fields().Add()->setFieldName(QStringLiteral("OPIS"));
-        grid->setEditing(true);
-        grid->setDataSource(ds.get());
-        ds->open();
-        show();
-    }
-
     bool anyEditor() const
     {
         for (QWidget* e : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -77,11 +58,10 @@ protected:
         QTest::keyClick(ed, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-
 };
 
 // After a full load an edited cell writes its row's record; the copied row follows the record.
-TEST_F(GridEdit2Test, FullLoadEditWritesTheRowsRecord)
+TEST_F(GridWriteBackTest, FullLoadEditWritesTheRowsRecord)
 {
     makeRowGrid(false);
     ASSERT_TRUE(grid->DataLoaded());
@@ -123,7 +103,7 @@ TEST_F(GridEdit2Test, FullLoadEditWritesTheRowsRecord)
 }
 
 // Without an open dataset (closed after the load, or never modifiable) only the grid's copy changes.
-TEST_F(GridEdit2Test, FullLoadWithoutAWritableDatasetEditsOnlyTheCopy)
+TEST_F(GridWriteBackTest, FullLoadWithoutAWritableDatasetEditsOnlyTheCopy)
 {
     struct Case {
         const char* what;
@@ -152,9 +132,9 @@ TEST_F(GridEdit2Test, FullLoadWithoutAWritableDatasetEditsOnlyTheCopy)
 }
 
 // One record per cell: a cell writes the record it shows; a cell without a record is the grid's own.
-TEST_F(GridEdit2Test, CellMappingEditsTheCellsRecord)
+TEST_F(GridWriteBackTest, CellMappingEditsTheCellsRecord)
 {
-    makeCellGrid(false);
+    makeCellGrid(false, 240, true);
     ASSERT_EQ(grid->RowCount(), 2);
     EXPECT_EQ(grid->StoredCell(1, 0), QStringLiteral("B:Drugi"));
     EXPECT_EQ(grid->StoredCell(1, 1), QString());
@@ -195,9 +175,9 @@ TEST_F(GridEdit2Test, CellMappingEditsTheCellsRecord)
 }
 
 // In page mode a cell without a record has nothing to edit; a cell with one writes it.
-TEST_F(GridEdit2Test, CellMappingInPageModeRefusesTheEmptyCell)
+TEST_F(GridWriteBackTest, CellMappingInPageModeRefusesTheEmptyCell)
 {
-    makeCellGrid(true);
+    makeCellGrid(true, 240, true);
     EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("B:Drugi"));
     EXPECT_FALSE(grid->canEditCell(1, 1));
     click(1, 1);
@@ -215,7 +195,7 @@ TEST_F(GridEdit2Test, CellMappingInPageModeRefusesTheEmptyCell)
 
 // Down on the last row asks OnCanAddRow (the dataset appends), Insert asks OnCanInsertRow
 // (the dataset inserts); both default to allowed and a refusal leaves everything as it was.
-TEST_F(GridEdit2Test, AddAndInsertRowQueries)
+TEST_F(GridWriteBackTest, AddAndInsertRowQueries)
 {
     struct Case {
         const char* what;
@@ -285,7 +265,7 @@ TEST_F(GridEdit2Test, AddAndInsertRowQueries)
 }
 
 // The answers themselves: adding is never done by the grid when a dataset takes the record.
-TEST_F(GridEdit2Test, RowQueryAnswers)
+TEST_F(GridWriteBackTest, RowQueryAnswers)
 {
     makeRowGrid(true);
     EXPECT_FALSE(grid->CanAddRow());
@@ -303,7 +283,7 @@ TEST_F(GridEdit2Test, RowQueryAnswers)
 }
 
 // Spin and combo editors driven by keys write the chosen value into the record on Enter.
-TEST_F(GridEdit2Test, SpinAndComboEditorsWriteThroughTheDataset)
+TEST_F(GridWriteBackTest, SpinAndComboEditorsWriteThroughTheDataset)
 {
     exec("update KOMPUTERY_OPIS set OPIS = '5' where MAC = 'A'");
     struct Case {
