@@ -1,7 +1,7 @@
 // Fetching 100,000 rows of six columns three ways against one database: the buffered
 // dataset, the bare client interface, and Qt's own Firebird driver; then the cost of one
 // card request's database work (connect, three short selects, disconnect).
-#include "core/polaczenie.h"
+#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"

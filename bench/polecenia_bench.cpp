@@ -5,10 +5,10 @@
 // two is compared, and the run checks that every card request wrote its card-use record
 // and every signed datagram got its reply.
 // Usage: polecenia_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
-#include "core/bazy_operacje.h"
-#include "core/czytnik_rfid.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "reader/czytnik_rfid.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/statement.h"
 #include "patient/kracjusz_info.h"

@@ -1,7 +1,7 @@
 #include "remote/serwer_polecen.h"
 
-#include "core/bazy_operacje.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "remote/podpis.h"
 

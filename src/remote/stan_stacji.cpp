@@ -1,4 +1,4 @@
-#include "core/glowne.h"
+#include "app/glowne.h"
 #include "remote/serwer_polecen.h"
 
 #include <QLabel>
