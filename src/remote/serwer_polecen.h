@@ -21,7 +21,8 @@ public:
     SerwerPolecen(const SerwerPolecen&) = delete;
     SerwerPolecen& operator=(const SerwerPolecen&) = delete;
 
-    // The database name used when the ini file names none (the data module's design name).
+    // Both set before start(). The database name used when the ini file names none (the
+    // data module's design name, taken from it when the listener is made).
     void ustaw_nazwe_bazy(const QString& nazwa) { m_nazwaBazy = nazwa; }
     // Reads the station's state; called on the main thread (the listener waits for it).
     void ustaw_odczyt_stanu(std::function<StanStacji()> odczyt) { m_odczytStanu = std::move(odczyt); }
