@@ -392,11 +392,13 @@ PdfDocumentFilter::Result PdfDocumentFilter::writePdfDocument(const PdfSource& s
         identity = platform::CertStore::loadIdentity(*m_signerCert, *password, &err);
         if (identity.isNull())
             return signFailed(err);
+        // No chain or no algorithm that can sign: an error of the export itself.
         try {
             signer.emplace(identity);
             signer->dodajPodpis();
         } catch (const PdfError& e) {
-            return signFailed(e.message());
+            dropTarget();
+            throw PdfError(fileError(m_fileName, e.message()));
         }
     }
 

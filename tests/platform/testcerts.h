@@ -111,14 +111,15 @@ struct Chain {
     // certificates, behind kPassword) and <name>.pem (the certificate) in `folder`.
     // days < 0 gives an expired certificate. keyFile: an existing key instead of a new one.
     bool makeSigner(const QString& folder, const QString& name, const QString& subject, int days = 365,
-                    const QString& keyFile = QString(), const QString& friendlyName = QString()) const
+                    const QString& keyFile = QString(), const QString& friendlyName = QString(),
+                    const QString& csrDigestForSmallKey = QStringLiteral("-sha1")) const
     {
         const QString d = dir.path();
         const QString key = keyFile.isEmpty() ? path(name + QStringLiteral(".key")) : keyFile;
         if (keyFile.isEmpty() && !openssl(d, {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key}))
             return false;
-        // A small key cannot sign its request with SHA-256.
-        const QString csrDigest = keyFile.isEmpty() ? QStringLiteral("-sha256") : QStringLiteral("-sha1");
+        // A small key cannot sign its request with SHA-256 (nor the smallest with SHA-1).
+        const QString csrDigest = keyFile.isEmpty() ? QStringLiteral("-sha256") : csrDigestForSmallKey;
         const QString csr = path(name + QStringLiteral(".csr"));
         const QString cert = path(name + QStringLiteral(".crt"));
         if (!openssl(d, {"req", "-new", "-utf8", csrDigest, "-key", key, "-subj", subject, "-out", csr}))

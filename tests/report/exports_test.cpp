@@ -455,8 +455,9 @@ TEST_F(PreviewExportsTest, SaveAndLoadReportFiles)
         ex.saveReport(reportWith(false), saveFile);
         EXPECT_EQ(ReadExportFilterIndex(), c.index) << c.name;
         EXPECT_EQ(saved, *c.written ? QStringList{dir.path() + "/" + c.written} : QStringList()) << c.name;
-        if (*c.pdf)
+        if (*c.pdf) {
             EXPECT_EQ(pdftest::qpdfCheck(dir.path() + "/" + c.pdf).code, 0) << c.name;
+        }
     }
     EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
 

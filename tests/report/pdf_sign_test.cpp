@@ -46,6 +46,10 @@ protected:
         const QString small = c.path("maly.key");
         ASSERT_TRUE(testcerts::writeSmallRsaKey(small, 480));
         ASSERT_TRUE(c.makeSigner(certs->path(), "maly", "/CN=Maly Klucz", 365, small));
+        // Too small for either: only an MD5 request fits it.
+        const QString tiny = c.path("najmniejszy.key");
+        ASSERT_TRUE(testcerts::writeSmallRsaKey(tiny, 360));
+        ASSERT_TRUE(c.makeSigner(certs->path(), "najmniejszy", "/CN=Najmniejszy Klucz", 365, tiny, QString(), "-md5"));
     }
     static void TearDownTestSuite()
     {
@@ -168,6 +172,25 @@ TEST_F(PdfSignTest, KeyTooSmallForSha256SignsWithSha1)
     // With a SHA-1 signer poppler's checker agrees too.
     const auto p = pdftest::run("pdfsig", {path});
     EXPECT_TRUE(p.out.contains("Signature Validation: Signature is Valid.")) << p.out.toStdString();
+}
+
+// A key that can sign with neither algorithm fails the export as an error, not a message.
+TEST_F(PdfSignTest, KeyThatCannotSignFailsTheExport)
+{
+    const QString path = dir.path() + "/zaden.pdf";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
+    try {
+        exportTo(path, pdftest::source(1), cert("najmniejszy"));
+        ADD_FAILURE() << "no error";
+    } catch (const report::PdfError& e) {
+        EXPECT_TRUE(e.message().startsWith(path + ": Nie można utworzyć podpisu")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
 TEST_F(PdfSignTest, SigningKeepsTheFileLengthAndTouchesOnlyThePlaceholder)
