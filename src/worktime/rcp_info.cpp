@@ -63,7 +63,7 @@ QString jasne_przyciski(const QString& ostatnie)
     switch (c.unicode()) {
     case 'B':
     case 'I':
-        return QStringLiteral("Osplb");
+        return QStringLiteral("Ospb");
     case 'b':
         return QStringLiteral("OspB");
     case 'O':

@@ -82,3 +82,15 @@ protected:
 
     std::unique_ptr<fb::Connection> obok;
 };
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral("; ")).toStdString() << ']';
+}
