@@ -256,13 +256,12 @@ int main(int argc, char** argv)
 
     const int id = kPierwszy + 250;
     const QByteArray numer = "0099" + QByteArray::number(id).rightJustified(6, '0');
-    const int ile = 31;
     przez_czytnik(master, numer, 3); // warm-up
-    // Both sides alternate round by round on a shared machine.
+    // The two sides alternate card by card on a shared machine.
     std::vector<double> ekran, baza_sama;
-    for (int runda = 0; runda < 5; ++runda) {
-        ekran.push_back(przez_czytnik(master, numer, ile / 5 + 1));
-        baza_sama.push_back(podloga(baza, numer, id, ile / 5 + 1));
+    for (int runda = 0; runda < 61; ++runda) {
+        ekran.push_back(przez_czytnik(master, numer, 1));
+        baza_sama.push_back(podloga(baza, numer, id, 1));
     }
     const double czas = mediana(ekran), floor = mediana(baza_sama);
     std::printf("work-time clock card : frame to first painted screen %7.2f ms (%d events, %d calendar items), "
