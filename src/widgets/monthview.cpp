@@ -1,5 +1,6 @@
 #include "widgets/monthview.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
@@ -219,14 +220,27 @@ void MonthView::paintDay(QPainter& p, const QDate& day, const QRect& r)
     if (shown.isEmpty())
         return;
     const QRect area = r.adjusted(2, numberHeight + 1, -2, -2);
-    const int h = qMax(6, area.height() / qMax(1, m_maxItems));
     QFont itf = font();
-    itf.setPixelSize(qBound(7, h / 2 - 1, 11));
+    itf.setPixelSize(9);
     p.setFont(itf);
+    const int lineHeight = QFontMetrics(itf).height();
+    // Each item as tall as its lines; all of them shrunk alike when the cell is too small.
+    QList<int> heights;
+    int total = 0;
+    for (int i : shown) {
+        const QString& t = m_items[i].text;
+        const int lines = t.isEmpty() ? 1 : int(t.count(QLatin1Char('\n'))) + 1;
+        heights.append(lines * lineHeight + 2);
+        total += heights.last();
+    }
+    const double scale = total > area.height() && total > 0 ? double(area.height()) / total : 1.0;
     p.setRenderHint(QPainter::Antialiasing, true);
+    double y = area.top();
     for (int k = 0; k < shown.size(); ++k) {
         const MonthViewItem& it = m_items[shown[k]];
-        const QRect ir(area.left(), area.top() + k * h, area.width(), h - 1);
+        const double h = heights[k] * scale;
+        const QRect ir(area.left(), int(y), area.width(), qMax(2, int(y + h) - int(y) - 1));
+        y += h;
         const QColor from = it.color.isValid() ? it.color : itemColor;
         const QColor to = it.colorTo.isValid() ? it.colorTo : from;
         QLinearGradient ig(ir.topLeft(), ir.bottomLeft());
@@ -239,7 +253,10 @@ void MonthView::paintDay(QPainter& p, const QDate& day, const QRect& r)
             QString t = it.text;
             t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             p.setPen(Qt::black);
+            p.save();
+            p.setClipRect(ir);
             p.drawText(ir.adjusted(2, 0, -2, 0), Qt::AlignCenter, t);
+            p.restore();
         }
     }
     p.setRenderHint(QPainter::Antialiasing, false);

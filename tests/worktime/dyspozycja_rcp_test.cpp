@@ -72,6 +72,7 @@ TEST_F(DyspozycjaRcpTest, CardOpensTheClockScreenAndTheEventIsRecorded)
     int zegar = 0;
     fabryka.gdy_pokazany = [&](Tr_info& e) {
         EXPECT_EQ(e.nazwisko->text(), QStringLiteral("Kamiński Jan"));
+        EXPECT_EQ(DM1->AktywnyEdit.data(), nullptr); // no card is read while the clock is shown
         zegar = e.rcp_zegar;
         e.pokaz_zapis = [](Tr_zapis& z) {
             z.TimerZapis->setInterval(1);
