@@ -60,8 +60,16 @@ class KalendarzTest : public RcpBazaTest {
 protected:
     // Anna Zielińska (1) in March 2026: leave over the month's start, sick leave, a planned leave,
     // two shifts, days off in lieu, and rows that must stay out.
+    // Anna's own demo rows are dated from today: they go, so that any day gives the same month.
+    void bez_wierszy_demo()
+    {
+        for (const char* tabela : {"PRACOWNICY_URLOPY", "PRACOWNICY_CHOROBOWE", "PRACOWNICY_CZAS_PR_DEF", "PRACOWNICY_GRAF_WOLNE_ZA"})
+            wykonaj(QStringLiteral("delete from %1 where ID_PRACOWNIKA = 1").arg(QLatin1String(tabela)));
+        wykonaj(QStringLiteral("delete from PRACOWNICY_DNI_WOLNE where DZIEN between '2026-03-01' and '2026-04-30'"));
+    }
     void marzec()
     {
+        bez_wierszy_demo();
         for (const char* sql : {
                  "insert into PRACOWNICY_URLOPY (ID, ID_PRACOWNIKA, OD_, DO_, PLAN_URLOP, RODZAJ) values (901, 1, '2026-02-25', '2026-03-03', 'U', 1)",
                  "insert into PRACOWNICY_URLOPY (ID, ID_PRACOWNIKA, OD_, DO_, PLAN_URLOP, RODZAJ) values (902, 1, '2026-03-23', '2026-03-24', 'P', 1)",
@@ -80,8 +88,6 @@ protected:
                  "update or insert into PRACOWNICY_DNI_WOLNE (DZIEN, OPIS) values ('2026-04-30', 'x')",
              })
             wykonaj(QString::fromUtf8(sql));
-        // the demo's company days off of March 2026 stay out of the way
-        wykonaj(QStringLiteral("delete from PRACOWNICY_DNI_WOLNE where DZIEN between '2026-03-01' and '2026-03-31' and OPIS <> 'x'"));
     }
     static QString opis(const widgets::MonthViewItem& it)
     {
@@ -174,7 +180,7 @@ TEST_F(KalendarzTest, MonthButtonsReloadOtherDaysDoNot)
     QTest::mouseClick(e->kal->nextButton(), Qt::LeftButton);
     EXPECT_EQ(e->kal->date(), QDate(2026, 4, 18));
     EXPECT_EQ(e->kal->caption(), QStringLiteral("kwiecień 2026"));
-    EXPECT_EQ(dni(e->swieta), (QList<int>{10, 30})); // the demo's second Friday too
+    EXPECT_EQ(dni(e->swieta), (QList<int>{30}));
     EXPECT_EQ(pozycje(*e), (QStringList{
                                "01 00:00-08 00:00 URLOP|UŻ #ff80ff 903",
                                "31 22:00-01 06:00 22:00-06:00 #ceffff 902",
@@ -201,6 +207,7 @@ TEST_F(KalendarzTest, ShowingLoadsTheMonthEvenWithoutADateChange)
 // At most five items a day.
 TEST_F(KalendarzTest, AtMostFiveItemsADay)
 {
+    bez_wierszy_demo();
     for (int i = 0; i < 7; ++i)
         wykonaj(QStringLiteral("insert into PRACOWNICY_CZAS_PR_DEF (ID_PRACOWNIKA, RODZAJ, DATA, OD_, DO_) values (1, 'R', '2026-03-16', '2026-03-16 0%1:00', '2026-03-16 0%1:30')").arg(i));
     auto e = ekran(QDate(2026, 3, 16));

@@ -150,8 +150,9 @@ TEST(RInfoTeksty, UnknownCodeHasNoSwatchAndNoMeaning)
 // Name days of 5 May are looked up as month "5 " and day "5 "; empty names are skipped.
 TEST_F(RInfoTest, NameDaysOfOneDigitDatesAndEmptyNames)
 {
-    wykonaj(QStringLiteral("insert into IMIENINY (MIESIAC, DZIEN, IMIE1, IMIE2, IMIE3) values ('5 ', '5 ', null, 'Irena', 'Waldemar')"));
-    wykonaj(QStringLiteral("insert into IMIENINY (MIESIAC, DZIEN, IMIE1, IMIE2, IMIE3) values ('5 ', '15', 'Zofia', '', null)"));
+    wykonaj(QStringLiteral("update or insert into IMIENINY (MIESIAC, DZIEN, IMIE1, IMIE2, IMIE3) values ('5 ', '5 ', null, 'Irena', 'Waldemar')"));
+    wykonaj(QStringLiteral("update or insert into IMIENINY (MIESIAC, DZIEN, IMIE1, IMIE2, IMIE3) values ('5 ', '15', 'Zofia', '', null)"));
+    wykonaj(QStringLiteral("delete from IMIENINY where MIESIAC = '5' and DZIEN = '6'"));
     const struct {
         QDate dzien;
         const char* tekst;
