@@ -41,6 +41,7 @@ protected:
 
 struct Okno {
     const char* opis;
+    int id;               // an employee without demo events
     int minut;
     int sekund_temu;      // the employee's latest event (-1: none)
     const char* io;       // its code
@@ -54,18 +55,15 @@ struct Okno {
 TEST_F(ZapisTest, CorrectionWindowReplacesOnlyTheLatestEventInsideIt)
 {
     const Okno przypadki[] = {
-        {"no window", 0, 60, "I", 1, -1, {"I/1", "O/1"}},
-        {"inside", 2, 60, "I", 1, -1, {"O/1"}},
-        {"outside", 2, 180, "I", 1, -1, {"I/1", "O/1"}},
-        {"latest of another clock and code", 2, 60, "s", 7, -1, {"O/1"}},
-        {"another employee's event inside", 2, -1, "I", 1, 30, {"O/1"}},
+        {"no window", 1, 0, 60, "I", 1, -1, {"I/1", "O/1"}},
+        {"inside", 2, 2, 60, "I", 1, -1, {"O/1"}},
+        {"outside", 3, 2, 180, "I", 1, -1, {"I/1", "O/1"}},
+        {"latest of another clock and code", 6, 2, 60, "s", 7, -1, {"O/1"}},
+        {"another employee's event inside", 7, 2, -1, "I", 1, 30, {"O/1"}},
     };
-    int id = 1;
     for (const Okno& p : przypadki) {
         SCOPED_TRACE(p.opis);
-        // a fresh employee each time: 1, 2, 3, 6, 7 have no events in the demo
-        static const int pracownicy[] = {1, 2, 3, 6, 7};
-        id = pracownicy[&p - przypadki];
+        const int id = p.id;
         if (p.sekund_temu >= 0)
             dodaj(id, p.sekund_temu, p.io, p.zegar);
         if (p.inny_sekund_temu >= 0)
@@ -74,8 +72,9 @@ TEST_F(ZapisTest, CorrectionWindowReplacesOnlyTheLatestEventInsideIt)
         przygotuj(z, id, "O", p.minut);
         EXPECT_TRUE(z.ZapiszZdarzenie());
         EXPECT_EQ(zdarzenia(id), p.po);
-        if (p.inny_sekund_temu >= 0)
+        if (p.inny_sekund_temu >= 0) {
             EXPECT_EQ(zdarzenia(8), QStringList{"B/1"});
+        }
     }
 }
 
