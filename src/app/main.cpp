@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     ValmorentaKiosk_lumera = &okno;
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
+    ekrany.rcp.rcp_minut = okno.rcp_minut; // read at start only, as the station's clock
     // Without a window manager full-screen is only a request: cover the screen ourselves.
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());

@@ -414,8 +414,15 @@ QDateTime czas_serwera()
         }
     }
     fb::Connection* baza = biezaca_baza();
-    if (!baza || !baza->isOpen() || swiezy)
+    // A failed reading logs, and the log line asks for the time again: on a connection whose
+    // server has gone that nested call must not read once more.
+    thread_local bool czyta = false;
+    if (!baza || !baza->isOpen() || swiezy || czyta)
         return wynik;
+    czyta = true;
+    struct Koniec {
+        ~Koniec() { czyta = false; }
+    } koniec;
     try {
         NowySql s = nowy_sql(4);
         if (!s)
