@@ -11,6 +11,7 @@ KIOSK_PACKAGES=(
   clang libclang-rt-14-dev socat
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth dbus fonts-dejavu-core fonts-liberation2 locales-all
+  cups-daemon cups-client cups-bsd printer-driver-cups-pdf libcups2-dev qt6-multimedia-dev poppler-utils python3
 )
 
 # Installs whatever of the list is missing (as root, or through sudo).
