@@ -98,6 +98,22 @@ QList<Tray> trays(const QString& printer)
     return result;
 }
 
+QString mediaFor(double w, double h)
+{
+    if (w > h)
+        std::swap(w, h);
+    struct Known {
+        const char* name;
+        double w, h;
+    };
+    static const Known known[] = {{"A5", 148, 210}, {"A4", 210, 297}, {"A3", 297, 420}, {"A2", 420, 594},
+                                  {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}};
+    for (const Known& k : known)
+        if (qAbs(k.w - w) < 1 && qAbs(k.h - h) < 1)
+            return QString::fromLatin1(k.name);
+    return QStringLiteral("Custom.%1x%2mm").arg(qRound(w)).arg(qRound(h));
+}
+
 int printFile(const QString& pdfPath, const JobOptions& o, QString* error)
 {
     QString printer = o.printer.isEmpty() ? defaultPrinter() : o.printer;
@@ -125,6 +141,8 @@ int printFile(const QString& pdfPath, const JobOptions& o, QString* error)
         n = cupsAddOption("sides", o.sides.toUtf8().constData(), n, &options);
     if (!o.mediaSource.isEmpty())
         n = cupsAddOption("media-source", o.mediaSource.toUtf8().constData(), n, &options);
+    if (!o.media.isEmpty())
+        n = cupsAddOption("media", o.media.toUtf8().constData(), n, &options);
     const QByteArray title = o.title.isEmpty() ? QByteArrayLiteral("Raport") : o.title.toUtf8();
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), pdfPath.toLocal8Bit().constData(),
                                    title.constData(), n, options);

@@ -28,7 +28,10 @@ struct JobOptions {
     int lastPage = 0;  // 0 = to the last page
     QString sides;     // "one-sided", "two-sided-long-edge", "two-sided-short-edge" or empty
     QString mediaSource;
+    QString media; // paper size ("A4", "A5", ... or "Custom.WxHmm"); empty: the printer's default
 };
+// The paper name for a page size in millimetres (either orientation).
+QString mediaFor(double widthMm, double heightMm);
 // Sends a PDF file as one job; the job's ID, or 0 with the reason in `error`.
 int printFile(const QString& pdfPath, const JobOptions& options, QString* error);
 

@@ -318,6 +318,7 @@ bool ReportPrinter::print(QString* error)
     o.collate = settings.collate;
     o.firstPage = settings.firstPage;
     o.lastPage = settings.lastPage;
+    o.media = cups::mediaFor(m_pages.front()->sizeMm.width(), m_pages.front()->sizeMm.height());
     if (settings.duplex || settings.extendedDuplexFlag) {
         const int d = settings.extendedDuplexFlag ? settings.extendedDuplex : duplexVertical;
         o.sides = d == duplexHorizontal ? QStringLiteral("two-sided-short-edge")

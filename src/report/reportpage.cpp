@@ -84,6 +84,8 @@ QFont PageCanvas::font(const QString& family, double points, bool bold)
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // Letter spacing turns ligatures off, so "fi" stays two letters for search and text export.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.02); // the least the font engine keeps
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "core/bazy_operacje.h"
 #include "core/glowne.h"
 #include "fb/dataset.h"
+#include "fb/error.h"
 #include "report/cupsprinting.h"
 #include "report/report.h"
 
@@ -106,7 +107,8 @@ QString data_wykonania(const QDateTime& t)
     QChar sep = QLatin1Char('/');
     for (QChar c : wzor)
         if (!c.isDigit()) {
-            sep = c;
+            if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/'))
+                sep = c;
             break;
         }
     return t.toString(QStringLiteral("dd%1MM%1yyyy hh:mm").arg(sep));
@@ -166,7 +168,7 @@ private:
         const double l = 10, w = 70;
         double y = 10;
         c.line(QPointF(l, y), QPointF(l + w, y), 0.3);
-        c.text(QRectF(l, y + 1, w, 5), Qt::AlignHCenter | Qt::AlignVCenter, kTytul, report::PageCanvas::font(kCzcionka, 10, true));
+        c.fittedText(QRectF(l, y + 1, w, 5), Qt::AlignHCenter | Qt::AlignVCenter, kTytul, kCzcionka, 10, 7, true);
         y += 7;
         c.line(QPointF(l, y), QPointF(l + w, y), 0.3);
         y += 2;
@@ -211,7 +213,9 @@ void Tpotw_zab_wydr::drukuj(TWydruk td)
     d.rodzaj = komercyjny ? QStringLiteral("Zabieg komercyjny") : QStringLiteral("Zabieg leczniczy");
 
     auto transakcja = utworz_transakcje(4);
-    auto IBQuery1 = utworz_zapytanie(transakcja.get());
+    auto IBQuery1 = transakcja ? utworz_zapytanie(transakcja.get()) : nullptr;
+    if (!IBQuery1)
+        throw fb::Error(QStringLiteral("Brak połączenia z bazą danych"));
     if (bonownik())
         IBQuery1->setSql(komercyjny ? potw_wydruk::ZabiegKomercyjnyBon : potw_wydruk::ZabiegLeczniczyBon);
     else
