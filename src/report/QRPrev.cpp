@@ -309,6 +309,8 @@ TQRStandardPreview::TQRStandardPreview(QWidget* owner, ReportPrinter* printer) :
     });
     connect(QRPreview, &PageView::zoomChanged, this, [this] { UpdateInfo(); });
     QRPreview->viewport()->installEventFilter(this);
+    QRPreview->installEventFilter(this);
+    ThumbGrid->installEventFilter(this);
 
     // Closes after 10 minutes without input; flashes in the last 5 s.
     TimeOut = new TTimeOut(this);
@@ -1057,14 +1059,15 @@ void TQRStandardPreview::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget* f = focusWidget();
-    if (f == ThumbGrid || f == QRPreview || f == QRPreview->viewport()) {
+    if (f && (f == ThumbGrid || ThumbGrid->isAncestorOf(f) || f == QRPreview || QRPreview->isAncestorOf(f))) {
         if (Tabs->isVisible())
             Tabs->setFocus();
         else
             f->clearFocus();
         f = focusWidget();
     }
-    if (f && f != Tabs) {
+    // The page control passes its focus to its tab bar.
+    if (f && f != Tabs && f->parentWidget() != Tabs) {
         QDialog::keyPressEvent(e);
         return;
     }
@@ -1116,6 +1119,11 @@ void TQRStandardPreview::keyPressEvent(QKeyEvent* e)
 
 bool TQRStandardPreview::eventFilter(QObject* o, QEvent* e)
 {
+    // The thumbnails and the page view give their keys to the window.
+    if ((o == ThumbGrid || o == QRPreview) && e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return e->isAccepted();
+    }
     if (o == QRPreview->viewport() && e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
         if (Tabs->isVisible())
@@ -1133,9 +1141,10 @@ void Report::previewModal()
 {
     auto* printer = new ReportPrinter;
     printer->settings = printerSettings;
+    // Pages come once the window runs its event loop.
+    printer->generate(*this, true);
     QPointer<TQRStandardPreview> w = TQRStandardPreview::CreatePreview(QApplication::activeWindow(), printer);
     printer->setParent(w);
-    printer->generate(*this, true);
     if (w)
         w->exec();
 }
