@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -315,6 +316,24 @@ TQRStandardPreview::TQRStandardPreview(QWidget* owner, ReportPrinter* printer) :
     // Closes after 10 minutes without input; flashes in the last 5 s.
     TimeOut = new TTimeOut(this);
     TimeOut->TimeOutFlash = 5;
+    // A window left alone while its report is still being made would refuse the close and
+    // stay open for good: the time-out stops the generation and closes once it has stopped.
+    TimeOut->OnTimeOut = [this] {
+        if (QWidget* f = focusWidget())
+            f->clearFocus();
+        if (FQRPrinter && FQRPrinter->status() == ReportPrinter::mpBusy) {
+            if (PreviewReport)
+                PreviewReport->userCancel = true;
+            connect(FQRPrinter, &ReportPrinter::generationFinished, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    ExitButton->setEnabled(true);
+                    close();
+                });
+            });
+            return;
+        }
+        close();
+    };
 }
 
 TQRStandardPreview::~TQRStandardPreview()

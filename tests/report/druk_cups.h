@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMap>
 #include <QString>
@@ -26,6 +29,21 @@ inline bool cupsTestowy()
 inline QString wyjscie(const QString& kolejka)
 {
     return qEnvironmentVariable("KIOSK_CUPS_OUT") + QLatin1Char('/') + kolejka + QStringLiteral(".out");
+}
+
+// Runs the event loop until `warunek` holds or `ms` pass; whether it held.
+template <typename F>
+bool czekaj(F warunek, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!warunek()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 // The job's attributes as texts (several values joined by ","), after it has ended.

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
         okno->showMessage = [this](const QString& t) { komunikaty << t; };
         okno->Show();
         okno->activateWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(drukarka.status(), ReportPrinter::mpFinished, 10000);
+        ASSERT_TRUE(druk::czekaj([&] { return drukarka.status() == ReportPrinter::mpFinished; }, 10000));
         QCoreApplication::processEvents();
     }
     void klawisz(int key, Qt::KeyboardModifiers mod = Qt::NoModifier)
@@ -295,7 +296,29 @@ TEST_F(PodgladTest, CzasMinalZamykaOkno)
     okno->activateWindow();
     okno->TimeOut->ustaw_limit_ms(300);
     okno->TimeOut->aktywnosc();
-    QTRY_VERIFY_WITH_TIMEOUT(okno.isNull(), 5000);
+    ASSERT_TRUE(druk::czekaj([&] { return okno.isNull(); }, 5000));
+}
+
+// The time-out during a long generation stops it and closes the window.
+TEST_F(PodgladTest, CzasMinalPodczasGenerowaniaZatrzymujeIZamyka)
+{
+    struct Wolny : Raport {
+        bool createPage(PageCanvas& c, int n) override
+        {
+            QThread::msleep(5);
+            Raport::createPage(c, n);
+            return true; // endless
+        }
+    } wolny;
+    wolny.reportTitle = QStringLiteral("Bez końca");
+    drukarka.generate(wolny, true);
+    okno = TQRStandardPreview::CreatePreview(nullptr, &drukarka);
+    okno->Show();
+    okno->activateWindow();
+    okno->TimeOut->ustaw_limit_ms(300);
+    okno->TimeOut->aktywnosc();
+    ASSERT_TRUE(druk::czekaj([&] { return okno.isNull(); }, 10000));
+    EXPECT_EQ(drukarka.status(), ReportPrinter::mpFinished);
 }
 
 TEST_F(PodgladTest, PodczasGenerowaniaNieZamykaSie)
@@ -312,7 +335,7 @@ TEST_F(PodgladTest, PodczasGenerowaniaNieZamykaSie)
         EXPECT_FALSE(okno.isNull());
         EXPECT_FALSE(okno->Print->isEnabled());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(drukarka.status(), ReportPrinter::mpFinished, 10000);
+    ASSERT_TRUE(druk::czekaj([&] { return drukarka.status() == ReportPrinter::mpFinished; }, 10000));
     EXPECT_EQ(drukarka.pageCount(), 3); // stopped at the preview's page limit
     EXPECT_TRUE(okno->Print->isEnabled());
     okno->close();

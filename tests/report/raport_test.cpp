@@ -100,7 +100,7 @@ TEST(Drukarka, GenerowanieStronaPoStronie)
     d.generate(r, true);
     EXPECT_EQ(d.status(), ReportPrinter::mpBusy);
     EXPECT_EQ(d.pageCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(d.status(), ReportPrinter::mpFinished, 10000);
+    ASSERT_TRUE(druk::czekaj([&] { return d.status() == ReportPrinter::mpFinished; }, 10000));
     EXPECT_EQ(d.pageCount(), 4);
     ASSERT_GE(strony.size(), 4);
     EXPECT_EQ(strony.mid(0, 4), (QList<int>{1, 2, 3, 4}));
@@ -116,7 +116,7 @@ TEST(Drukarka, GenerowanieStronaPoStronie)
             r.userCancel = true;
     });
     d.generate(r, true);
-    QTRY_COMPARE_WITH_TIMEOUT(d.status(), ReportPrinter::mpFinished, 10000);
+    ASSERT_TRUE(druk::czekaj([&] { return d.status() == ReportPrinter::mpFinished; }, 10000));
     EXPECT_EQ(d.pageCount(), 3);
 }
 
