@@ -116,6 +116,11 @@ bool TQRStandardPreview::SelectingPage = false;
 bool TQRStandardPreview::ChangingPage = false;
 
 namespace {
+QList<TQRStandardPreview::Extension>& extensions()
+{
+    static QList<TQRStandardPreview::Extension> list;
+    return list;
+}
 const QString kBlad = QStringLiteral("Wystąpił nieoczekiwany błąd\r\n");
 
 QToolButton* przycisk(QToolBar* bar, const QString& name, const QString& text, const QString& hint = {})
@@ -364,7 +369,16 @@ TQRStandardPreview* TQRStandardPreview::CreatePreview(QWidget* owner, ReportPrin
         b->setEnabled(true);
     w->QRPreview->setPrinter(p);
     int zoom = 100;
-    if (r) {
+    if (r && r->previewSetup) {
+        PreviewReport = r;
+        w->ApplyPreviewSetup(*r->previewSetup);
+        PreviewTitle = r->reportTitle;
+        if (p)
+            p->title = r->reportTitle;
+        w->FReportOrientation = r->printerSettings.orientation;
+        zoom = r->preview.zoom;
+        w->hook(PreviewEvent::Open, QString());
+    } else if (r) {
         PreviewReport = r;
         w->ShowThumbs = r->preview.showThumbs;
         w->ShowSearch = r->preview.showSearch;
@@ -394,7 +408,9 @@ TQRStandardPreview* TQRStandardPreview::CreatePreview(QWidget* owner, ReportPrin
     if (p && p->pageCount() > 0)
         w->ThumbGrid->setRowCount(p->pageCount());
     w->Tabs->setTabVisible(0, w->ShowThumbs);
-    w->FindButton->setVisible(w->ShowSearch);
+    for (QAction* a : w->ToolBar1->actions())
+        if (w->ToolBar1->widgetForAction(a) == w->FindButton && !w->ShowSearch)
+            a->setVisible(false);
     w->Tabs->setTabVisible(1, w->ShowSearch);
     switch (w->InitZoom) {
     case ZoomState::ToFit:
@@ -415,6 +431,8 @@ TQRStandardPreview* TQRStandardPreview::CreatePreview(QWidget* owner, ReportPrin
         if (p->status() == ReportPrinter::mpFinished)
             w->QRPreviewPageAvailable(p->pageCount());
     }
+    for (const Extension& e : extensions())
+        e(*w);
     return w;
 }
 
@@ -424,6 +442,41 @@ bool TQRStandardPreview::hook(PreviewEvent ev, const QString& name)
     if (PreviewReport && PreviewReport->onPreviewEvent)
         PreviewReport->onPreviewEvent(this, ev, name, PreviewEventHandled);
     return PreviewEventHandled;
+}
+
+void TQRStandardPreview::ApplyPreviewSetup(const PreviewController& c)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, c.stayOnTop);
+    ShowThumbs = c.showThumbs;
+    ShowSearch = c.showSearch;
+    InitZoom = c.initialZoom;
+    if (c.state != Qt::WindowMaximized && c.geometry.isValid())
+        setGeometry(c.geometry);
+    setWindowState(c.state);
+    auto pokaz = [](QToolButton* b, bool on) {
+        if (auto* bar = qobject_cast<QToolBar*>(b->parentWidget()))
+            for (QAction* a : bar->actions())
+                if (bar->widgetForAction(a) == b)
+                    a->setVisible(on);
+    };
+    pokaz(LoadReport, c.showLoad);
+    pokaz(SaveReport, c.showSave);
+    pokaz(CancelButton, c.showCancel);
+    pokaz(Print, c.showPrint);
+    pokaz(PrintSetup, c.showPrintSetup);
+    pokaz(FindButton, c.showSearch);
+    pokaz(GotoPageButton, c.showGotoPage);
+    pokaz(SpeedButton1, c.showZoomPick);
+    pokaz(Zoom100, c.showZoom100);
+    pokaz(ZoomFit, c.showZoomFit);
+    pokaz(ZoomToWidth, c.showZoomWidth);
+    pokaz(FirstPage, c.showFirst);
+    pokaz(PreviousPage, c.showPrevious);
+    pokaz(nextPage, c.showNext);
+    pokaz(LastPage, c.showLast);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, c.minimizeButton);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, c.maximizeButton);
+    setWindowFlag(Qt::WindowSystemMenuHint, c.systemMenu);
 }
 
 void TQRStandardPreview::Show()
@@ -469,8 +522,11 @@ void TQRStandardPreview::FormShow()
     }
     RefreshPrinterControls();
     if (podajnik->currentIndex() < 0 && podajnik->count() > 0) {
-        podajnik->setCurrentIndex(0);
-        podajnikChange();
+        // The printer's own default tray, else none.
+        const int bin = cups::defaultTray(drukarka->currentText());
+        podajnik->setCurrentIndex(qMax(0, podajnik->findData(bin)));
+        // Applied even while the first pages are being made: it is the starting choice.
+        applyTray();
     }
     mailTag = mailAvailable() ? 1 : 0;
     MailPDF->setEnabled(Save2PDF->isEnabled() && mailTag > 0);
@@ -611,6 +667,12 @@ void TQRStandardPreview::podajnikChange()
         RefreshPrinterControls();
         return;
     }
+    applyTray();
+    Tabs->setFocus();
+}
+
+void TQRStandardPreview::applyTray()
+{
     ApplyCustomBinCode(FQRPrinter->settings, SelectedItemValue(podajnik, -1));
     const PrinterSettings p = FQRPrinter->settings;
     copyChoicesToReports([&](PrinterSettings& s) {
@@ -618,7 +680,6 @@ void TQRStandardPreview::podajnikChange()
         s.useCustomBin = p.useCustomBin;
         s.customBinCode = p.customBinCode;
     });
-    Tabs->setFocus();
 }
 
 void TQRStandardPreview::kopiiChange()
@@ -923,15 +984,24 @@ void TQRStandardPreview::CancelButtonClick()
         PreviewReport->userCancel = true;
 }
 
-namespace {
-void message(TQRStandardPreview* w, const QString& text)
+
+void TQRStandardPreview::addExtension(Extension e)
 {
-    if (w->showMessage)
-        w->showMessage(text);
-    else
-        QMessageBox::warning(w, w->windowTitle(), text);
+    extensions().append(std::move(e));
 }
-} // namespace
+
+void TQRStandardPreview::runAction(QToolButton* sender, const std::function<void()>& run)
+{
+    action(sender, run);
+}
+
+void TQRStandardPreview::message(const QString& text)
+{
+    if (showMessage)
+        showMessage(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
+}
 
 void TQRStandardPreview::PrintClick()
 {
@@ -946,7 +1016,7 @@ void TQRStandardPreview::PrintClick()
             ok = FQRPrinter->print(&blad);
         }
         if (!ok)
-            message(this, kBlad + blad);
+            message(kBlad + blad);
     });
 }
 
@@ -1000,7 +1070,7 @@ void TQRStandardPreview::SaveClick()
         else if (auto f = FilterLibrary::instance().filterFor(ext))
             ok = f->write(*FQRPrinter, path, &blad);
         if (!ok)
-            message(this, kBlad + blad);
+            message(kBlad + blad);
     });
 }
 
@@ -1015,12 +1085,12 @@ void TQRStandardPreview::LoadClick()
         if (path.isEmpty())
             return;
         if (!QFileInfo::exists(path)) {
-            message(this, QStringLiteral("Plik nie istnieje"));
+            message(QStringLiteral("Plik nie istnieje"));
             return;
         }
         QString blad;
         if (!FQRPrinter->load(path, &blad)) {
-            message(this, kBlad + blad);
+            message(kBlad + blad);
             return;
         }
         PreviewTitle = path;

@@ -105,6 +105,7 @@ public:
     static void ApplyCustomBinCode(report::PrinterSettings& printer, int bin);
     static void ApplyDuplexSetting(report::PrinterSettings& printer, bool on, bool portrait);
     void LoadSigningCertificates(QComboBox* combo);
+    void ApplyPreviewSetup(const report::PreviewController& c);
     // The certificate chosen for signing; empty path for "Nie podpisany".
     report::SigningCertificate selectedCertificate() const;
 
@@ -137,6 +138,16 @@ public:
     void LoadClick();
     void escExecute();
 
+    // Other modules add their actions to every window built (the PDF, CSV and mail exports
+    // connect Save2PDF, MailPDF and Save2CSV here).
+    using Extension = std::function<void(TQRStandardPreview& window)>;
+    static void addExtension(Extension e);
+    // Runs an action the window's way: only when no generation runs and the sender is enabled,
+    // with the toolbar disabled meanwhile.
+    void runAction(QToolButton* sender, const std::function<void()>& run);
+    // A message of the window (tests may catch it in showMessage).
+    void message(const QString& text);
+
     // Dialog answers for tests: the go-to-page box and the search dialog (text, match case).
     std::function<QString(const QString& caption, const QString& prompt, const QString& value, bool& ok)> askText;
     std::function<bool(QString& text, bool& matchCase)> GetTextSearch;
@@ -157,5 +168,6 @@ private:
     void action(QToolButton* sender, F&& run);
     void copyChoicesToReports(const std::function<void(report::PrinterSettings&)>& set);
     void FormShow();
+    void applyTray();
     bool m_shown = false;
 };

@@ -28,17 +28,22 @@ QString fromUtf8(const char* s)
 // The names the driver gives its input slots, in the driver's order (empty without a driver).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-QStringList slotNames(const QString& printer)
+QStringList slotNames(const QString& printer, int* defaultIndex = nullptr)
 {
     QStringList names;
+    if (defaultIndex)
+        *defaultIndex = -1;
     const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData());
     if (!file)
         return names;
     const QString path = QString::fromLocal8Bit(file);
     if (ppd_file_t* ppd = ppdOpenFile(file)) {
         if (ppd_option_t* o = ppdFindOption(ppd, "InputSlot"))
-            for (int i = 0; i < o->num_choices; ++i)
+            for (int i = 0; i < o->num_choices; ++i) {
                 names << QString::fromUtf8(o->choices[i].text); // the library gives UTF-8
+                if (defaultIndex && qstrcmp(o->choices[i].choice, o->defchoice) == 0)
+                    *defaultIndex = i;
+            }
         ppdClose(ppd);
     }
     QFile::remove(path);
@@ -112,6 +117,31 @@ QString mediaFor(double w, double h)
         if (qAbs(k.w - w) < 1 && qAbs(k.h - h) < 1)
             return QString::fromLatin1(k.name);
     return QStringLiteral("Custom.%1x%2mm").arg(qRound(w)).arg(qRound(h));
+}
+
+int defaultTray(const QString& printer)
+{
+    const QList<Tray> list = trays(printer);
+    if (list.isEmpty())
+        return 0;
+    Dests d;
+    cups_dest_t* dest = cupsGetDest(printer.toUtf8().constData(), nullptr, d.count, d.list);
+    if (!dest)
+        return 0;
+    QString kw = fromUtf8(cupsGetOption("media-source", dest->num_options, dest->options));
+    if (kw.isEmpty())
+        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-source"))
+                kw = fromUtf8(ippGetString(a, 0, nullptr));
+            cupsFreeDestInfo(info);
+        }
+    for (const Tray& t : list)
+        if (t.keyword == kw)
+            return t.bin;
+    // A driver-based queue names its default slot in the driver.
+    int index = -1;
+    const QStringList names = slotNames(printer, &index);
+    return names.size() == list.size() && index >= 0 ? list.at(index).bin : 0;
 }
 
 int printFile(const QString& pdfPath, const JobOptions& o, QString* error)

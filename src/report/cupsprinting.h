@@ -18,6 +18,8 @@ struct Tray {
     QString name;
 };
 QList<Tray> trays(const QString& printer);
+// The tray the printer uses unless told otherwise (its default media source), 0 when none.
+int defaultTray(const QString& printer);
 
 struct JobOptions {
     QString printer; // empty: the default printer

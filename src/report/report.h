@@ -62,6 +62,20 @@ struct PreviewSettings {
     bool stayOnTop = true;
 };
 
+// A report's own choice of the preview's look: what it shows and which buttons it offers.
+struct PreviewController {
+    bool showThumbs = true;
+    bool showSearch = true; // also the find button
+    ZoomState initialZoom = ZoomState::ToWidth;
+    Qt::WindowState state = Qt::WindowMaximized;
+    QRect geometry;
+    bool stayOnTop = true;
+    bool showLoad = true, showSave = true, showCancel = true, showPrint = true, showPrintSetup = true;
+    bool showGotoPage = true, showZoomPick = true, showZoom100 = true, showZoomFit = true, showZoomWidth = true;
+    bool showFirst = true, showPrevious = true, showNext = true, showLast = true;
+    bool minimizeButton = true, maximizeButton = true, systemMenu = true;
+};
+
 enum class PreviewEvent { Open, Close, Copy, Print, PrintSetup, Load, Save, Cancel };
 
 class Report;
@@ -142,6 +156,7 @@ public:
     QString reportTitle;
     PrinterSettings printerSettings;
     PreviewSettings preview;
+    const PreviewController* previewSetup = nullptr; // when set, it decides the preview's look
     CompositeReport* parentComposite = nullptr;
     fb::Dataset* dataSet = nullptr;  // the data the report was made from, when it has them
     int pagesInPreview = 0;           // stop generating a preview after this many pages (0: all)

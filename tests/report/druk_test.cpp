@@ -57,6 +57,8 @@ TEST(Cups, DrukarkiIPodajniki)
     EXPECT_EQ(slowa, (QStringList{"auto", "tray-1", "tray-2", "manual"}));
     EXPECT_EQ(nazwy, (QStringList{"Automatyczny", "Podajnik 1", "Podajnik 2", "Podajnik ręczny"}));
     EXPECT_TRUE(cups::trays(QStringLiteral("nie-ma-takiej")).isEmpty());
+    EXPECT_EQ(cups::defaultTray(QStringLiteral("kiosk-tace")), 1); // the driver's default, "Auto"
+    EXPECT_EQ(cups::defaultTray(QStringLiteral("kiosk-pdf")), 0);  // no trays
 }
 
 TEST(Cups, ZadanieNiesieUstawienia)

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -442,3 +443,45 @@ TEST_F(PodgladTest, WyboryDrukarkiTrafiajaDoRaportuIZlozonego)
 }
 
 } // namespace
+
+namespace {
+
+bool widoczny(QToolButton* b)
+{
+    auto* bar = qobject_cast<QToolBar*>(b->parentWidget());
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == b)
+            return a->isVisible();
+    return false;
+}
+
+} // namespace
+
+TEST_F(PodgladTest, KontrolerPodgladuUkrywaPrzyciski)
+{
+    PreviewController k;
+    k.showPrint = false;
+    k.showSave = false;
+    k.showSearch = false;
+    k.showThumbs = false;
+    raport.previewSetup = &k;
+    otworz();
+    EXPECT_FALSE(widoczny(okno->Print));
+    EXPECT_FALSE(widoczny(okno->SaveReport));
+    EXPECT_FALSE(widoczny(okno->FindButton));
+    EXPECT_TRUE(widoczny(okno->LoadReport));
+    EXPECT_TRUE(widoczny(okno->nextPage));
+    EXPECT_FALSE(okno->Tabs->isVisible());
+    EXPECT_EQ(panel(3), QStringLiteral("Raport próbny"));
+}
+
+TEST_F(PodgladTest, DomyslnyPodajnikDrukarki)
+{
+    WYMAGA_CUPS();
+    raport.printerSettings.printerName = QStringLiteral("kiosk-tace");
+    otworz();
+    EXPECT_EQ(okno->drukarka->currentText(), QStringLiteral("kiosk-tace"));
+    EXPECT_EQ(okno->podajnik->currentText(), QStringLiteral("Automatyczny"));
+    EXPECT_TRUE(raport.printerSettings.useCustomBin);
+    EXPECT_EQ(raport.printerSettings.customBinCode, 1);
+}
