@@ -485,3 +485,21 @@ TEST_F(PodgladTest, DomyslnyPodajnikDrukarki)
     EXPECT_TRUE(raport.printerSettings.useCustomBin);
     EXPECT_EQ(raport.printerSettings.customBinCode, 1);
 }
+
+// The report's hook sees the window's events and may take over printing.
+TEST_F(PodgladTest, HakRaportuPrzejmujeDrukowanie)
+{
+    QStringList zdarzenia;
+    raport.onPreviewEvent = [&](QObject* sender, PreviewEvent e, const QString& nazwa, bool& handled) {
+        EXPECT_TRUE(qobject_cast<TQRStandardPreview*>(sender));
+        zdarzenia << QStringLiteral("%1:%2").arg(int(e)).arg(nazwa);
+        handled = e == PreviewEvent::Print;
+    };
+    otworz();
+    okno->PrintClick();
+    EXPECT_TRUE(komunikaty.isEmpty());
+    okno->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(okno.isNull());
+    EXPECT_EQ(zdarzenia, (QStringList{"0:", "3:Print", "1:"}));
+}

@@ -1,10 +1,13 @@
 #include "core/bazy_operacje.h"
 #include "fb/statement.h"
+#include "report/QRPrev.h"
 #include "report/cupsprinting.h"
 #include "support/fixtures.h"
 #include "treatment/potw_zab_wydr.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -240,6 +243,45 @@ TEST_F(WydrukTest, BladZapytaniaDochodziDoWolajacego)
     td.id_tabeli = 1;
     td.pytanie = QStringLiteral("Z");
     EXPECT_ANY_THROW(forma.drukuj(td));
+}
+
+} // namespace
+
+namespace {
+
+class PodgladWydrukuTest : public WydrukTest {};
+
+TEST_F(PodgladWydrukuTest, PodgladZamiastWydruku)
+{
+    QString tytul;
+    int strony = -1;
+    bool zamkniety = false;
+    QTimer zegar;
+    QObject::connect(&zegar, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TQRStandardPreview*>(w); p && p->isVisible() && p->FQRPrinter &&
+                                                                 p->FQRPrinter->status() == report::ReportPrinter::mpFinished) {
+                tytul = p->windowTitle();
+                strony = p->FQRPrinter->pageCount();
+                zamkniety = p->close();
+            }
+    });
+    zegar.start(20);
+    const int przed = druk::cupsTestowy() ? ostatnie_zadanie() : 0;
+    Tpotw_zab_wydr_bon forma;
+    TWydruk td;
+    td.id_tabeli = 2;
+    td.obiekt = 1;
+    td.pytanie = QStringLiteral("K");
+    td.podglad = true;
+    forma.drukuj(td);
+    zegar.stop();
+    EXPECT_TRUE(zamkniety);
+    EXPECT_EQ(strony, 1);
+    const QString gosc = sql_wartosc(QStringLiteral("select IMIE || ' ' || NAZWISKO from SPA_DOCHODZACY where ID = 1"), {}, {}).toString();
+    EXPECT_TRUE(tytul.startsWith(QStringLiteral("Podgląd raportu: POTWIERDZENIE WYKONANIA ZABIEGU ") + gosc)) << tytul.toStdString();
+    if (druk::cupsTestowy())
+        EXPECT_EQ(ostatnie_zadanie(), przed); // nothing printed
 }
 
 } // namespace
