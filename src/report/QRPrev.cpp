@@ -99,6 +99,28 @@ bool mailAvailable()
     return !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
+void mailAvailableAsync(QObject* context, std::function<void(bool)> done)
+{
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty() || mime.isEmpty()) {
+        done(false);
+        return;
+    }
+    // Asking the desktop for its mail handler takes a process; the window does not wait for it.
+    auto* p = new QProcess(context);
+    QObject::connect(p, &QProcess::finished, context, [p, done] {
+        done(p->exitStatus() == QProcess::NormalExit && !p->readAllStandardOutput().trimmed().isEmpty());
+        p->deleteLater();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, context, [p, done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            done(false);
+            p->deleteLater();
+        }
+    });
+    p->start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+}
+
 bool ReadDuplexHorizontal180()
 {
     return platform::SettingsStore::user()
@@ -343,6 +365,13 @@ TQRStandardPreview::TQRStandardPreview(QWidget* owner, ReportPrinter* printer) :
 
 TQRStandardPreview::~TQRStandardPreview()
 {
+    // A mail check still asking must not report to a window being taken apart.
+    for (QProcess* p : findChildren<QProcess*>()) {
+        p->disconnect();
+        p->kill();
+        p->waitForFinished(1000);
+        delete p;
+    }
     for (const QString& f : TmpFiles)
         QFile::remove(f);
 }
@@ -528,8 +557,12 @@ void TQRStandardPreview::FormShow()
         // Applied even while the first pages are being made: it is the starting choice.
         applyTray();
     }
-    mailTag = mailAvailable() ? 1 : 0;
-    MailPDF->setEnabled(Save2PDF->isEnabled() && mailTag > 0);
+    mailTag = 0;
+    MailPDF->setEnabled(false);
+    mailAvailableAsync(this, [this](bool on) {
+        mailTag = on ? 1 : 0;
+        MailPDF->setEnabled(Save2PDF->isEnabled() && mailTag > 0);
+    });
     QRPreview->zoomToWidth();
     ZoomToWidth->setChecked(true);
     LoadSigningCertificates(certyfikaty);

@@ -43,6 +43,8 @@ QList<SigningCertificate> certificatesValidAt(const QDateTime& when);
 
 // Mail is offered when xdg-email and a mail handler exist.
 bool mailAvailable();
+// The same answer without waiting: `done` runs (in `context`'s thread) once it is known.
+void mailAvailableAsync(QObject* context, std::function<void(bool)> done);
 // "DuplexPoziomy180" of the user's settings is 1.
 bool ReadDuplexHorizontal180();
 } // namespace report

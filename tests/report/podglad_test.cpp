@@ -285,9 +285,20 @@ TEST_F(PodgladTest, PocztaTylkoZKlientemPoczty)
         skrypt(QStringLiteral("xdg-mime"), "exit 0\n");
         EXPECT_FALSE(mailAvailable()); // no mail handler
         otworz();
+        druk::czekaj([] { return false; }, 300);
         EXPECT_FALSE(okno->MailPDF->isEnabled());
+        EXPECT_EQ(okno->mailTag, 0);
+        okno->close();
         skrypt(QStringLiteral("xdg-mime"), "echo thunderbird.desktop\n");
         EXPECT_TRUE(mailAvailable());
+        otworz();
+        EXPECT_TRUE(druk::czekaj([&] { return okno->MailPDF->isEnabled(); }, 10000));
+        EXPECT_EQ(okno->mailTag, 1);
+        // Disabled with the other buttons while an action runs, back after it.
+        okno->SetButtonsEnabled(false);
+        EXPECT_FALSE(okno->MailPDF->isEnabled());
+        okno->SetButtonsEnabled(true);
+        EXPECT_TRUE(okno->MailPDF->isEnabled());
     }
 }
 
