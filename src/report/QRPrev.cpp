@@ -559,10 +559,24 @@ void TQRStandardPreview::FormShow()
     }
     mailTag = 0;
     MailPDF->setEnabled(false);
-    mailAvailableAsync(this, [this](bool on) {
-        mailTag = on ? 1 : 0;
-        MailPDF->setEnabled(Save2PDF->isEnabled() && mailTag > 0);
-    });
+    // Asked once the first page is on the screen (or the report is made), so it costs the
+    // first frame nothing.
+    auto sprawdz = std::make_shared<bool>(false);
+    auto zapytaj = [this, sprawdz] {
+        if (*sprawdz)
+            return;
+        *sprawdz = true;
+        mailAvailableAsync(this, [this](bool on) {
+            mailTag = on ? 1 : 0;
+            MailPDF->setEnabled(Save2PDF->isEnabled() && mailTag > 0);
+        });
+    };
+    connect(QRPreview, &PageView::painted, this, zapytaj, Qt::QueuedConnection);
+    if (FQRPrinter) {
+        connect(FQRPrinter, &ReportPrinter::generationFinished, this, zapytaj, Qt::QueuedConnection);
+        if (FQRPrinter->status() == ReportPrinter::mpFinished)
+            QTimer::singleShot(0, this, zapytaj);
+    }
     QRPreview->zoomToWidth();
     ZoomToWidth->setChecked(true);
     LoadSigningCertificates(certyfikaty);
