@@ -12,6 +12,7 @@ KIOSK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth dbus fonts-dejavu-core fonts-liberation2 locales-all
   openssl qpdf poppler-utils xdg-utils
+  cups-daemon cups-client cups-bsd printer-driver-cups-pdf libcups2-dev qt6-multimedia-dev python3
 )
 
 # Installs whatever of the list is missing (as root, or through sudo).

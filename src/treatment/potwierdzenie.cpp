@@ -14,6 +14,7 @@
 #include "platform/settingsstore.h"
 #include "treatment/data_zmiana_.h"
 #include "treatment/lista_zatw.h"
+#include "treatment/potw_zab_wydr.h"
 #include "treatment/prac_info.h"
 #include "treatment/wyb_zab.h"
 
@@ -70,6 +71,9 @@ PotwierdzenieZabiegow::PotwierdzenieZabiegow(Tp_info& ekran) : QObject(&ekran), 
     ekran.OnNieWykonaj = [this] { nwykonajClick(); };
     ekran.OnDrukuj = [this] { drukujClick(); };
     ekran.OnWyborDnia = [&ekran] { wybierz_dzien(ekran); };
+    DrukujPotwierdzenie = [this](const QString& zrodlo, int id, int id_oper) {
+        DrukujPotwierdzenieZabiegu(m_ekran.ktory_wydruk_potw, zrodlo, id, id_oper);
+    };
 }
 
 PotwierdzenieZabiegow* potwierdzenie_zabiegow(Tp_info& ekran)
@@ -372,8 +376,12 @@ void PotwierdzenieZabiegow::drukujClick()
     fb::Dataset* l = m_ekran.IBlista;
     if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
         return;
-    const int id_oper = pracownik_otwarty() ? DM1->IBPracownik->field(QStringLiteral("ID")).asInteger() : 0;
-    if (DrukujPotwierdzenie)
-        DrukujPotwierdzenie(l->field(QStringLiteral("ZRODLO")).asString().trimmed(), l->field(QStringLiteral("ID")).asInteger(),
-                            id_oper);
+    try {
+        const int id_oper = pracownik_otwarty() ? DM1->IBPracownik->field(QStringLiteral("ID")).asInteger() : 0;
+        if (DrukujPotwierdzenie)
+            DrukujPotwierdzenie(l->field(QStringLiteral("ZRODLO")).asString().trimmed(),
+                                l->field(QStringLiteral("ID")).asInteger(), id_oper);
+    } catch (const std::exception& e) {
+        zapisz_log(QStringLiteral("Wydruk potwierdzenia: ") + QString::fromUtf8(e.what()));
+    }
 }
