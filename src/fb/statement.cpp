@@ -224,6 +224,9 @@ unsigned Statement::paramSqlType(const QString& name) const
 
 namespace {
 
+// The most a varying text field carries: its length is one 16-bit word.
+constexpr qsizetype kMaxVarying = 65535;
+
 struct Bound {
     unsigned type = SQL_NULL;
     int subType = 0;
@@ -395,15 +398,35 @@ void Statement::run(bool fetchFirst)
         for (size_t i = 0; i < n; ++i) {
             const QString name = i < size_t(d->positions.size()) ? d->positions[qsizetype(i)] : QString();
             Bound b = bind(d->in.columns[i], d->values.value(name));
+            // A text longer than a varying field holds would be cut by its length word.
+            if (b.type == SQL_VARYING && b.bytes.size() > kMaxVarying) {
+                mb->release();
+                throw Error(QStringLiteral("Wartość parametru %1 jest za długa (%2 bajtów, najwyżej %3)")
+                                .arg(name).arg(b.bytes.size()).arg(kMaxVarying));
+            }
+            const auto checked = [&] {
+                if (st.failed()) {
+                    Error e = Error::fromStatus(st.get());
+                    mb->release();
+                    throw e;
+                }
+            };
             mb->setType(st.get(), unsigned(i), b.type);
-            if (b.type == SQL_BLOB)
+            checked();
+            if (b.type == SQL_BLOB) {
                 mb->setSubType(st.get(), unsigned(i), b.subType);
+                checked();
+            }
             if (b.type == SQL_VARYING || b.type == SQL_TEXT) {
                 mb->setLength(st.get(), unsigned(i), b.length);
+                checked();
                 mb->setCharSet(st.get(), unsigned(i), b.charset);
+                checked();
             }
-            if (b.type == SQL_SHORT || b.type == SQL_LONG || b.type == SQL_INT64)
+            if (b.type == SQL_SHORT || b.type == SQL_LONG || b.type == SQL_INT64) {
                 mb->setScale(st.get(), unsigned(i), b.scale);
+                checked();
+            }
             // Changing the type keeps the old length: give every fixed type its own size.
             switch (b.type) {
             case SQL_INT64:
@@ -417,6 +440,7 @@ void Statement::run(bool fetchFirst)
             case SQL_BOOLEAN: mb->setLength(st.get(), unsigned(i), 1); break;
             default: break;
             }
+            checked();
             bound.push_back(std::move(b));
         }
         inMeta = mb->getMetadata(st.get());
@@ -466,7 +490,11 @@ void Statement::run(bool fetchFirst)
                         }
                     }
                     blob->close(st.get());
-                    st.check();
+                    if (st.failed()) {
+                        Error e = Error::fromStatus(st.get());
+                        blob->release();
+                        throw e;
+                    }
                     store<ISC_QUAD>(p, id);
                     break;
                 }

@@ -271,3 +271,31 @@ TEST_F(StatementTest, ParamCheckOffLeavesBlockVariablesAlone)
     EXPECT_TRUE(s.paramNames().isEmpty());
 }
 } // namespace
+
+namespace {
+// A text parameter never arrives shortened: it fits whole or the statement fails.
+TEST_F(StatementTest, LongTextParameterIsWholeOrAnError)
+{
+    struct Case {
+        int length;
+        bool fits;
+    } cases[] = {{100, true}, {32765, true}, {32766, false}, {40000, false}, {65535, false}, {65536, false}, {70000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        fb::Statement s(tr.get());
+        s.setSql("select char_length(cast(:V as varchar(32765))) from RDB$DATABASE");
+        s.setParam("V", QString(c.length, QLatin1Char('x')));
+        if (c.fits) {
+            s.execute();
+            EXPECT_EQ(s.value(0).toInt(), c.length);
+        } else {
+            try {
+                s.execute();
+                ADD_FAILURE() << "bound as " << s.value(0).toInt() << " characters";
+            } catch (const fb::Error& e) {
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        }
+    }
+}
+} // namespace
