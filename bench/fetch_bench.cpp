@@ -48,7 +48,7 @@ std::unique_ptr<fb::Connection> open(const QString& name)
 void prepareTable(const QString& name)
 {
     auto c = open(name);
-    fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setSql("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'BENCH_WIERSZE'");
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         std::printf("bare client interface : %8.1f ms for %d rows\n", bare, rows);
 
         const double dataset = medianMs(runs, [&] {
-            fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+            fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
             fb::Dataset d(&t);
             d.setSql(kSelect);
             d.open();
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
                 for (const char* sql : {"select localtimestamp from RDB$DATABASE rows 1",
                                         "select P_STRING100 from POMOCNICZA where POLE = 'FTP_LOCAL'",
                                         "select OPIS from KOMPUTERY_OPIS where MAC = '00-00-00-00-00-00'"}) {
-                    fb::Transaction t(r.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+                    fb::Transaction t(r.get(), fb::TransactionKind::ReadOnly);
                     t.start();
                     fb::Statement s(&t);
                     s.setSql(sql);

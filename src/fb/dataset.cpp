@@ -4,7 +4,6 @@
 #include "fb/error.h"
 #include "fb/rowformat.h"
 #include "fb/statement.h"
-#include "fb/win1250.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,16 +35,17 @@ struct Dataset::Impl {
     QHash<int, QHash<int, QVariant>> saved;
     QHash<int, QVariant> pending;
     int editPhys = -1;
+    Charset charset; // of the connection the rows came from
 };
 
 namespace {
 
-QString variantText(const QVariant& v)
+QString variantText(const QVariant& v, Charset cs)
 {
     if (!v.isValid() || v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QByteArray)
-        return fromWin1250(v.toByteArray());
+        return cs.decode(v.toByteArray());
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate)
@@ -144,6 +144,7 @@ void Dataset::open()
     if (!d->stmt->hasResultSet())
         throw Error(QStringLiteral("Polecenie nie zwraca wierszy"));
     d->stmt->openCursor();
+    d->charset = m_transaction->connection()->charset();
 
     const detail::RowFormat& f = d->stmt->rowFormat();
     d->dataNames.clear();
@@ -463,7 +464,7 @@ QVariant Dataset::value(int record, int index) const
         return ov;
     const QVariant v = d->stmt->rowFormat().value(rowData(record), index, rowBlobs(record));
     if (detail::isTextBlob(d->stmt->rowFormat().columns[size_t(index)]) && !v.isNull())
-        return fromWin1250(v.toByteArray());
+        return d->charset.decode(v.toByteArray());
     return v;
 }
 
@@ -489,7 +490,7 @@ QString Dataset::text(int record, int index) const
         return value(record, index).toString();
     QVariant ov;
     if (overridden(record, index, &ov))
-        return variantText(ov);
+        return variantText(ov, d->charset);
     return d->stmt->rowFormat().text(rowData(record), index, rowBlobs(record));
 }
 
@@ -499,11 +500,11 @@ QByteArray Dataset::bytes(int record, int index) const
         return QByteArray();
     if (isCalculated(index)) {
         const QVariant v = value(record, index);
-        return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toWin1250(v.toString());
+        return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : d->charset.encode(v.toString());
     }
     QVariant ov;
     if (overridden(record, index, &ov))
-        return ov.typeId() == QMetaType::QByteArray ? ov.toByteArray() : toWin1250(variantText(ov));
+        return ov.typeId() == QMetaType::QByteArray ? ov.toByteArray() : d->charset.encode(variantText(ov, d->charset));
     return d->stmt->rowFormat().bytes(rowData(record), index, rowBlobs(record));
 }
 
@@ -628,7 +629,7 @@ void Dataset::setFieldValue(const QString& name, const QVariant& value)
     } else if (!isText || t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown) {
         v = value;
         if (t == FieldType::Blob && isText)
-            v = toWin1250(value.toString());
+            v = d->charset.encode(value.toString());
     } else {
         switch (t) {
         case FieldType::Integer: v = txt.toLongLong(&ok); break;
@@ -691,7 +692,7 @@ QVariant Dataset::oldValue(const QString& name) const
         return ov;
     const QVariant v = d->stmt->rowFormat().value(rowData(m_cur), i, rowBlobs(m_cur));
     if (detail::isTextBlob(d->stmt->rowFormat().columns[size_t(i)]) && !v.isNull())
-        return fromWin1250(v.toByteArray());
+        return d->charset.decode(v.toByteArray());
     return v;
 }
 

@@ -2,7 +2,6 @@
 
 #include "fb/api.h"
 #include "fb/decimal.h"
-#include "fb/win1250.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,20 +38,14 @@ bool isTextBlob(const Column& c)
     return c.type == SQL_BLOB && c.subType == 1;
 }
 
-RowFormat::~RowFormat()
+void RowFormat::load(Ref<IMessageMetadata> m, Charset cs)
 {
-    if (metadata)
-        metadata->release();
-}
-
-void RowFormat::load(IMessageMetadata* meta)
-{
-    Status st;
-    if (metadata)
-        metadata->release();
-    metadata = meta;
-    metadata->addRef();
+    Status st(cs);
+    metadata = std::move(m);
+    IMessageMetadata* meta = metadata.get();
+    charset = cs;
     columns.clear();
+    messageLength = 0;
     blobCount = 0;
     const unsigned n = meta->getCount(st.get());
     st.check();
@@ -104,12 +97,12 @@ QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) con
     case SQL_TEXT:
         if (c.charset == kCharsetOctets)
             return QByteArray(p, c.length);
-        return fromWin1250(p, c.length);
+        return charset.decode(p, c.length);
     case SQL_VARYING: {
         const unsigned short len = rd<unsigned short>(p);
         if (c.charset == kCharsetOctets)
             return QByteArray(p + 2, len);
-        return fromWin1250(p + 2, len);
+        return charset.decode(p + 2, len);
     }
     case SQL_SHORT:
         if (c.scale < 0)
@@ -151,10 +144,10 @@ QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
     if (isNull(row, col))
         return QString();
     if (c.type == SQL_BLOB)
-        return blobs ? fromWin1250(blobs[c.blobSlot]) : QString();
+        return blobs ? charset.decode(blobs[c.blobSlot]) : QString();
     const QVariant v = value(row, col, blobs);
     if (v.typeId() == QMetaType::QByteArray)
-        return fromWin1250(v.toByteArray());
+        return charset.decode(v.toByteArray());
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate)
@@ -178,7 +171,7 @@ QByteArray RowFormat::bytes(const char* row, int col, const QByteArray* blobs) c
         return QByteArray(p, c.length);
     if (c.type == SQL_VARYING)
         return QByteArray(p + 2, rd<unsigned short>(p));
-    return toWin1250(text(row, col, blobs));
+    return charset.encode(text(row, col, blobs));
 }
 
 void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, QByteArray* blobs) const
@@ -193,8 +186,8 @@ void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, 
         if (isNull(row, int(&c - columns.data())))
             continue;
         ISC_QUAD id = rd<ISC_QUAD>(row + c.offset);
-        Status st;
-        IBlob* blob = att->openBlob(st.get(), tra, &id, 0, nullptr);
+        Status st(charset);
+        Ref<IBlob> blob(att->openBlob(st.get(), tra, &id, 0, nullptr));
         st.check();
         char buf[32768];
         for (;;) {
@@ -206,14 +199,8 @@ void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, 
             }
             break;
         }
-        if (st.failed()) {
-            Error e = Error::fromStatus(st.get());
-            blob->release();
-            throw e;
-        }
-        blob->close(st.get());
-        if (st.failed())
-            blob->release();
+        st.check();
+        endQuietly(blob, [](IBlob* b, CheckStatusWrapper* s) { b->close(s); });
     }
 }
 

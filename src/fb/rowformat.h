@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <vector>
 
+#include "fb/api.h"
+#include "fb/charset.h"
+
 namespace Firebird {
 class IMessageMetadata;
 class IAttachment;
@@ -33,13 +36,13 @@ struct RowFormat {
     std::vector<Column> columns;
     unsigned messageLength = 0;
     int blobCount = 0;
-    Firebird::IMessageMetadata* metadata = nullptr; // owned (add-ref'd)
+    Ref<Firebird::IMessageMetadata> metadata;
+    Charset charset; // of the connection: texts are converted from it
 
     RowFormat() = default;
     RowFormat(const RowFormat&) = delete;
     RowFormat& operator=(const RowFormat&) = delete;
-    ~RowFormat();
-    void load(Firebird::IMessageMetadata* meta); // throws fb::Error
+    void load(Ref<Firebird::IMessageMetadata> meta, Charset charset); // throws fb::Error
     int indexOf(const QString& name) const;      // case-insensitive, -1 when absent
 
     bool isNull(const char* row, int col) const;

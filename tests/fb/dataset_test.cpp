@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"read", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
+        tr = std::make_unique<fb::Transaction>(conn.get(), fb::TransactionKind::ReadOnly);
         ds = std::make_unique<fb::Dataset>(tr.get());
         ds->setSql(kRows);
     }
