@@ -31,6 +31,7 @@ QTime toTime(ISC_TIME t)
 {
     return QTime::fromMSecsSinceStartOfDay(int(t / 10));
 }
+
 } // namespace
 
 bool isTextBlob(const Column& c)
@@ -70,6 +71,7 @@ void RowFormat::load(Ref<IMessageMetadata> m, Charset cs)
             c.blobSlot = blobCount++;
         columns.push_back(std::move(c));
     }
+    stamps.assign(columns.size(), StampCache());
     messageLength = meta->getMessageLength(st.get());
     st.check();
 }
@@ -89,10 +91,28 @@ bool RowFormat::isNull(const char* row, int col) const
 
 QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) const
 {
-    const Column& c = columns[col];
     if (isNull(row, col))
         return QVariant();
-    const char* p = row + c.offset;
+    return fieldValue(col, row + columns[col].offset, blobs);
+}
+
+QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
+{
+    if (isNull(row, col))
+        return QString();
+    return fieldText(col, row + columns[col].offset, blobs);
+}
+
+QByteArray RowFormat::bytes(const char* row, int col, const QByteArray* blobs) const
+{
+    if (isNull(row, col))
+        return QByteArray();
+    return fieldBytes(col, row + columns[col].offset, blobs);
+}
+
+QVariant RowFormat::fieldValue(int col, const char* p, const QByteArray* blobs) const
+{
+    const Column& c = columns[col];
     switch (c.type) {
     case SQL_TEXT:
         if (c.charset == kCharsetOctets)
@@ -126,8 +146,17 @@ QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) con
     case SQL_TYPE_TIME:
         return toTime(rd<ISC_TIME>(p));
     case SQL_TIMESTAMP: {
-        const ISC_TIMESTAMP ts = rd<ISC_TIMESTAMP>(p);
-        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+        // A local date-time costs the C library a look at the time zone: a column that
+        // repeats its value (a query's moment, a day's plan) reuses the last one.
+        const quint64 key = rd<quint64>(p);
+        StampCache& cache = stamps[size_t(col)];
+        if (!cache.valid || cache.key != key) {
+            const ISC_TIMESTAMP ts = rd<ISC_TIMESTAMP>(p);
+            cache.value = QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+            cache.key = key;
+            cache.valid = true;
+        }
+        return cache.value;
     }
     case SQL_BOOLEAN:
         return rd<unsigned char>(p) != 0;
@@ -138,16 +167,16 @@ QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) con
     }
 }
 
-QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
+QString RowFormat::fieldText(int col, const char* p, const QByteArray* blobs) const
 {
     const Column& c = columns[col];
-    if (isNull(row, col))
-        return QString();
-    if (c.type == SQL_BLOB)
-        return blobs ? charset.decode(blobs[c.blobSlot]) : QString();
-    const QVariant v = value(row, col, blobs);
-    if (v.typeId() == QMetaType::QByteArray)
-        return charset.decode(v.toByteArray());
+    switch (c.type) {
+    case SQL_BLOB: return blobs ? charset.decode(blobs[c.blobSlot]) : QString();
+    case SQL_TEXT: return charset.decode(p, c.length);
+    case SQL_VARYING: return charset.decode(p + 2, rd<unsigned short>(p));
+    default: break;
+    }
+    const QVariant v = fieldValue(col, p, blobs);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate)
@@ -159,19 +188,16 @@ QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
     return v.toString();
 }
 
-QByteArray RowFormat::bytes(const char* row, int col, const QByteArray* blobs) const
+QByteArray RowFormat::fieldBytes(int col, const char* p, const QByteArray* blobs) const
 {
     const Column& c = columns[col];
-    if (isNull(row, col))
-        return QByteArray();
     if (c.type == SQL_BLOB)
         return blobs ? blobs[c.blobSlot] : QByteArray();
-    const char* p = row + c.offset;
     if (c.type == SQL_TEXT)
         return QByteArray(p, c.length);
     if (c.type == SQL_VARYING)
         return QByteArray(p + 2, rd<unsigned short>(p));
-    return charset.encode(text(row, col, blobs));
+    return charset.encode(fieldText(col, p, blobs));
 }
 
 void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, QByteArray* blobs) const

@@ -2,6 +2,7 @@
 
 // Internal: the layout of a fetched row and the conversion of its fields to values.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -38,6 +39,12 @@ struct RowFormat {
     int blobCount = 0;
     Ref<Firebird::IMessageMetadata> metadata;
     Charset charset; // of the connection: texts are converted from it
+    struct StampCache {
+        quint64 key = 0;
+        bool valid = false;
+        QDateTime value;
+    };
+    mutable std::vector<StampCache> stamps; // the last date-time read of each column
 
     RowFormat() = default;
     RowFormat(const RowFormat&) = delete;
@@ -49,6 +56,10 @@ struct RowFormat {
     QVariant value(const char* row, int col, const QByteArray* blobs) const;
     QString text(const char* row, int col, const QByteArray* blobs) const;
     QByteArray bytes(const char* row, int col, const QByteArray* blobs) const;
+    // The same for a field that is not NULL, p pointing at its data in the message's form.
+    QVariant fieldValue(int col, const char* p, const QByteArray* blobs) const;
+    QString fieldText(int col, const char* p, const QByteArray* blobs) const;
+    QByteArray fieldBytes(int col, const char* p, const QByteArray* blobs) const;
     // Reads the blob columns of a just-fetched row into blobs[0..blobCount).
     void readBlobs(Firebird::IAttachment* att, Firebird::ITransaction* tra, const char* row,
                    QByteArray* blobs) const;

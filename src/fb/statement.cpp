@@ -77,8 +77,15 @@ struct Statement::Impl {
     std::vector<char> row;
     std::vector<QByteArray> blobs;
     unsigned type = 0;
+    std::unique_ptr<detail::Status> fetchStatus; // one for every fetch of a cursor
 
     ~Impl() { reset(); }
+    detail::Status& fetching(Charset cs)
+    {
+        if (!fetchStatus)
+            fetchStatus = std::make_unique<detail::Status>(cs);
+        return *fetchStatus;
+    }
     void closeCursor() noexcept
     {
         detail::endQuietly(cursor, [](IResultSet* c, CheckStatusWrapper* s) { c->close(s); });
@@ -500,6 +507,7 @@ void Statement::run(bool fetchFirst)
 
     void* inPtr = inBuf.empty() ? nullptr : inBuf.data();
     if (hasResultSet()) {
+        d->fetchStatus.reset();
         d->cursor.reset(d->stmt->openCursor(st.get(), m_transaction->handle(), inMeta.get(), inPtr,
                                             d->out.metadata.get(), 0));
         st.check();
@@ -526,7 +534,7 @@ bool Statement::next()
         return false;
     }
     Connection* c = connectionOf(m_transaction);
-    detail::Status st(c->charset());
+    detail::Status& st = d->fetching(c->charset());
     const int r = d->cursor->fetchNext(st.get(), d->row.data());
     st.check();
     if (r != IStatus::RESULT_OK) {
@@ -549,7 +557,7 @@ bool Statement::nextInto(char* row, QByteArray* blobs)
     if (!d->cursor)
         return false;
     Connection* c = connectionOf(m_transaction);
-    detail::Status st(c->charset());
+    detail::Status& st = d->fetching(c->charset());
     const int r = d->cursor->fetchNext(st.get(), row);
     st.check();
     if (r != IStatus::RESULT_OK) {
