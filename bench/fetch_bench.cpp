@@ -152,6 +152,8 @@ int bareFetch(fb::Connection* c, int rows, qint64* dataBytes = nullptr)
     return n;
 }
 
+double lastReadMs = 0; // the reading of every value in the last datasetFetch
+
 int datasetFetch(fb::Connection* c, int rows, bool readAll, std::unique_ptr<fb::Dataset>* keep = nullptr)
 {
     auto t = std::make_unique<fb::Transaction>(c, fb::TransactionKind::ReadOnly);
@@ -159,6 +161,8 @@ int datasetFetch(fb::Connection* c, int rows, bool readAll, std::unique_ptr<fb::
     d->setSql(selectRows(rows));
     d->open();
     if (readAll) {
+        QElapsedTimer readTimer;
+        readTimer.start();
         qint64 seen = 0;
         const int fields = d->fieldCount();
         for (int r = 0; r < d->recordCount(); ++r)
@@ -166,6 +170,7 @@ int datasetFetch(fb::Connection* c, int rows, bool readAll, std::unique_ptr<fb::
                 seen += d->value(r, f).isValid();
         if (seen < 0)
             std::printf("?");
+        lastReadMs = double(readTimer.nsecsElapsed()) / 1e6;
     }
     const int n = d->recordCount();
     if (keep) {
@@ -209,8 +214,8 @@ int memoryChild(const QString& method, int rows, const QString& name)
         n = bareFetch(c.get(), rows, &data);
     else
         n = datasetFetch(c.get(), rows, method == QLatin1String("read"), &kept);
-    std::printf("%ld %ld %lld %d %lld\n", before, peakKb(), static_cast<long long>(data), n,
-                static_cast<long long>(timer.elapsed()));
+    std::printf("%ld %ld %lld %d %lld %.1f\n", before, peakKb(), static_cast<long long>(data), n,
+                static_cast<long long>(timer.elapsed()), lastReadMs);
     return 0;
 }
 
@@ -249,7 +254,7 @@ int main(int argc, char** argv)
 
         struct Size {
             int rows, rounds;
-        } sizes[] = {{10000, 15}, {100000, 9}, {1000000, 3}};
+        } sizes[] = {{10000, 15}, {100000, 9}, {1000000, 5}};
         std::printf("%9s %9s %9s %9s %9s | %-13s %-13s %-13s\n", "rows", "bare ms", "lazy ms", "read ms", "Qt ms",
                     "lazy/bare", "read/Qt", "lazy/Qt");
         std::printf("%49s | %-13s %-13s %-13s\n", "", "goal <= 1.10", "goal <= 0.80", "(no goal)");

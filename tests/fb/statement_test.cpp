@@ -387,3 +387,45 @@ TEST(Charset, TextsFollowTheConnectionsCharacterSet)
     EXPECT_THROW(bad.open(), fb::Error);
 }
 } // namespace
+
+namespace {
+// Typed options reach the server as the transaction's parameters.
+TEST(TransactionOptions, ReachTheServer)
+{
+    testy::KopiaBazy kopia;
+    auto c = testy::polacz(kopia.sciezka());
+    using O = fb::TransactionOptions;
+    const auto with = [](fb::TransactionKind kind, auto change) {
+        O o = fb::optionsOf(kind);
+        change(o);
+        return o;
+    };
+    struct Case {
+        const char* what;
+        O options;
+        int lockTimeout; // MON$LOCK_TIMEOUT: -1 waits for ever, 0 does not wait
+        int isolation;   // MON$ISOLATION_MODE: 0 consistency, 1 snapshot, 2/3 read committed with/without versions
+        int readOnly;
+    } cases[] = {
+        {"read committed", fb::optionsOf(fb::TransactionKind::ReadCommitted), 0, 2, 0},
+        {"waiting 7 s", with(fb::TransactionKind::ReadCommitted, [](O& o) { o.locks = O::Locks::Wait; o.lockTimeout = 7; }), 7, 2, 0},
+        {"waiting", with(fb::TransactionKind::ReadCommitted, [](O& o) { o.locks = O::Locks::Wait; }), -1, 2, 0},
+        {"no record versions", with(fb::TransactionKind::ReadCommitted, [](O& o) { o.recordVersion = false; }), 0, 3, 0},
+        {"read-only snapshot", with(fb::TransactionKind::Snapshot, [](O& o) { o.access = O::Access::ReadOnly; }), 0, 1, 1},
+        {"server defaults", O{}, -1, 1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        fb::Transaction t(c.get(), k.options, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql("select MON$LOCK_TIMEOUT, MON$ISOLATION_MODE, MON$READ_ONLY from MON$TRANSACTIONS "
+                 "where MON$TRANSACTION_ID = current_transaction");
+        s.execute();
+        ASSERT_FALSE(s.eof());
+        EXPECT_EQ(s.value(0).toInt(), k.lockTimeout);
+        EXPECT_EQ(s.value(1).toInt(), k.isolation);
+        EXPECT_EQ(s.value(2).toInt(), k.readOnly);
+    }
+}
+} // namespace
