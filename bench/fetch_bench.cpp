@@ -254,7 +254,7 @@ int main(int argc, char** argv)
 
         struct Size {
             int rows, rounds;
-        } sizes[] = {{10000, 15}, {100000, 9}, {1000000, 5}};
+        } sizes[] = {{10000, 31}, {100000, 15}, {1000000, 5}};
         std::printf("%9s %9s %9s %9s %9s | %-13s %-13s %-13s\n", "rows", "bare ms", "lazy ms", "read ms", "Qt ms",
                     "lazy/bare", "read/Qt", "lazy/Qt");
         std::printf("%49s | %-13s %-13s %-13s\n", "", "goal <= 1.10", "goal <= 0.80", "(no goal)");
