@@ -4,7 +4,7 @@
 // by round and each ratio is the median of the rounds' own ratios. Then the peak memory of
 // 1,000,000 rows, each method in a process of its own, and the cost of one card request's
 // database work (connect, three short selects, disconnect).
-#include "core/polaczenie.h"
+#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"

@@ -2,7 +2,7 @@
 // painting one screen page and of scrolling one page (dataset move + repaint).
 // Page mode reads only the visible cells, so both should cost about the same.
 #include "controls/sDBAdvGrd.h"
-#include "core/polaczenie.h"
+#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 

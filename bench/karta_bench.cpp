@@ -3,11 +3,11 @@
 // employee's card at a treatment-room station, with the connection made per request.
 // The floor is the same connect, statements and disconnect through the database layer
 // alone. Usage: karta_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
-#include "core/bazy_operacje.h"
-#include "core/czytnik_rfid.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
-#include "core/sql_teksty.h"
+#include "data/bazy_operacje.h"
+#include "reader/czytnik_rfid.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
+#include "data/sql_teksty.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"

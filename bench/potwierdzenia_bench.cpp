@@ -4,9 +4,9 @@
 // treatment, no warehouse lock left; and the confirmations per second.
 // Usage: potwierdzenia_bench DATABASE [stations=8] [own=100] [shared=10]
 //        (DATABASE in server form, e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
-#include "core/bazy_operacje.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/statement.h"
 #include "platform/inifile.h"

@@ -163,7 +163,11 @@ begin
                end as K_POKOJ,
                KZ.LEKARZ, KZ.EWUS,
                case when KZ.TYP_K = 'K' then TP.SKROT when KZ.TYP_K = 'O' then cast('Kolejka' as varchar(10)) end as POBYT,
-               KZ.WYKONAL, KZ.IKONKA, KZ.PRZYW_KOD, P.JAK_POTW_OP,
+               /* the confirmation stores the operator's ID; the list shows the name */
+               coalesce((select first 1 cast(substring(PR.IMIE || ' ' || PR.NAZWISKO from 1 for 50) as varchar(50))
+                         from PRACOWNICY PR
+                         where cast(PR.ID as varchar(11)) = KZ.WYKONAL), KZ.WYKONAL) as WYKONAL,
+               KZ.IKONKA, KZ.PRZYW_KOD, P.JAK_POTW_OP,
                case when KZ.TYP_K = 'K' then K.TYP_POBYTU end as ID_TP,
                KZ.ID_PODZABIEGU
         from KURACJUSZE_ZAB KZ
@@ -197,7 +201,10 @@ begin
                case KS.TYP_KURACJUSZA when 'K' then PK.NUMER else cast('Dochodzący' as varchar(10)) end,
                null, null,
                case KS.TYP_KURACJUSZA when 'K' then TP.SKROT when 'D' then cast('SPA' as varchar(10)) else cast('Rezerwacja' as varchar(10)) end,
-               KS.POTWIERDZIL, null, KS.PRZYW_KOD, null,
+               coalesce((select first 1 cast(substring(PR.IMIE || ' ' || PR.NAZWISKO from 1 for 50) as varchar(50))
+                         from PRACOWNICY PR
+                         where cast(PR.ID as varchar(11)) = KS.POTWIERDZIL), KS.POTWIERDZIL),
+               null, KS.PRZYW_KOD, null,
                case KS.TYP_KURACJUSZA when 'K' then K.TYP_POBYTU end,
                null
         from KOMERCJA_KUR_ZAB KS

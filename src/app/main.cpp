@@ -1,11 +1,17 @@
-#include "core/bazy_operacje.h"
-#include "core/czytnik_rfid.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "reader/czytnik_rfid.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
 #include "patient/fabryka_samoobslugi.h"
+#include "fb/shutdown.h"
 #include "platform/singleinstance.h"
+#include "platform/termination.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLocale>
+#include <QTimer>
+
 #include <QScreen>
 
 int main(int argc, char** argv)
@@ -15,12 +21,35 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ValmorentaKiosk"));
     QApplication::setApplicationVersion(wersja_programu);
+    // The resort speaks Polish whatever the machine's locale: dates, numbers, calendars.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 
     platform::SingleInstance instancja(QStringLiteral("lumera.kiosk (c) LUMERA Krelno"));
     if (instancja.alreadyRunning()) {
         instancja.raiseRunning();
         return 0;
     }
+
+    // SIGTERM and SIGINT end the program in order: the screens close, the open work is
+    // ended by its owners on the way out, the reader and the instance lock are released.
+    platform::TerminationSignals sygnaly;
+    fb::takeOverSignalShutdown([](int) { platform::TerminationSignals::notify(0); });
+    const auto zamknij_ekrany = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                d->reject();
+        QCoreApplication::quit();
+    };
+    // Repeated, so a screen opened while the request unwinds is closed too.
+    QTimer konczenie;
+    konczenie.setInterval(100);
+    QObject::connect(&konczenie, &QTimer::timeout, &app, zamknij_ekrany);
+    QObject::connect(&sygnaly, &platform::TerminationSignals::terminationRequested, &app,
+                     [&konczenie, zamknij_ekrany](int signo) {
+                         zapisz_log(signo ? QStringLiteral("Koniec pracy na sygnał %1").arg(signo) : QStringLiteral("Koniec pracy na sygnał"));
+                         konczenie.start();
+                         zamknij_ekrany();
+                     });
 
     TDM1 dm;
     DM1 = &dm;

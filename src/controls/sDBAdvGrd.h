@@ -6,6 +6,9 @@
 // In-place edits of data cells write into the dataset's record and post it
 // through the dataset's update statements; a failed post is reported through
 // postError / OnPostError and leaves the record (and the editor) open.
+// Sources by concern: grid_model.cpp (data link, cell texts, geometry), grid_paint.cpp,
+// grid_paging.cpp (page mode, keys, scroll bar), grid_fullload.cpp (full load, cell
+// mapping, column moves), grid_editing.cpp; grid_internal.h holds what they share.
 
 #include <QHash>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "patient/basen_info.h"
 
-#include "core/TimeOut.h"
-#include "core/bazy_operacje.h"
-#include "core/sql_teksty.h"
+#include "screens/TimeOut.h"
+#include "data/bazy_operacje.h"
+#include "data/sql_teksty.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/error.h"

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "core/ekran_karty.h"
-#include "core/ekrany.h"
+#include "screens/ekran_karty.h"
+#include "screens/ekrany.h"
 
 class QLabel;
 class QTabWidget;

@@ -1,9 +1,9 @@
 #include "patient/wejscia_info.h"
 
-#include "core/bazy_operacje.h"
-#include "core/glowne.h"
-#include "core/haslo.h"
-#include "core/pytaj.h"
+#include "data/bazy_operacje.h"
+#include "app/glowne.h"
+#include "screens/haslo.h"
+#include "screens/pytaj.h"
 #include "patient/basen_info.h"
 #include "widgets/clicklabel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ekran_karty.h"
-#include "core/ekrany.h"
+#include "screens/ekran_karty.h"
+#include "screens/ekrany.h"
 
 #include <QString>
 #include <functional>

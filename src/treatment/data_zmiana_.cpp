@@ -1,11 +1,12 @@
 #include "treatment/data_zmiana_.h"
 
-#include "core/ekran_karty.h"
-#include "core/zegary.h"
+#include "screens/ekran_karty.h"
+#include "data/zegary.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
@@ -22,6 +23,8 @@ Tdata_zmiana::Tdata_zmiana(QWidget* parent) : QDialog(parent)
     auto* glowny = new QVBoxLayout(this);
     cv = new QCalendarWidget(this);
     cv->setObjectName(QStringLiteral("cv"));
+    // Polish month and day names whatever the machine's locale.
+    cv->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     cv->setFirstDayOfWeek(Qt::Monday);
     QTextCharFormat dzis;
     dzis.setForeground(QColor(0x80, 0x00, 0x80));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TimeOut.h"
-#include "core/ekrany.h"
+#include "screens/TimeOut.h"
+#include "screens/ekrany.h"
 #include "treatment/prac_info.h"
 
 // The treatment-room screens; routes not built yet keep the default (closed) answer.

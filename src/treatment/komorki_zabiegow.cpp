@@ -1,7 +1,7 @@
 #include "treatment/komorki_zabiegow.h"
 
-#include "core/formatdaty.h"
-#include "core/wspolne.h"
+#include "common/formatdaty.h"
+#include "common/wspolne.h"
 #include "fb/dataset.h"
 #include "widgets/picturecontainer.h"
 

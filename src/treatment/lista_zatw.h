@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ekran_karty.h"
+#include "screens/ekran_karty.h"
 
 #include <QString>
 

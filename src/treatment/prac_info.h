@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/ekran_karty.h"
+#include "screens/ekran_karty.h"
 #include "widgets/picturecontainer.h"
 
 class QLabel;

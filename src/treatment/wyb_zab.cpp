@@ -1,9 +1,9 @@
 #include "treatment/wyb_zab.h"
 
 #include "controls/sDBAdvGrd.h"
-#include "core/bazy_operacje.h"
-#include "core/ekran_karty.h"
-#include "core/formatdaty.h"
+#include "data/bazy_operacje.h"
+#include "screens/ekran_karty.h"
+#include "common/formatdaty.h"
 #include "fb/dataset.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"

@@ -1,11 +1,14 @@
 #include "widgets/minihtml.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCache>
 #include <QHash>
 #include <QPainter>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
@@ -17,6 +20,22 @@ namespace {
 // Bounds that keep hostile sizes from building huge layouts.
 constexpr int MaxFontPixels = 400;
 constexpr int MaxImageSide = 4096;
+// The longest entity name ("#1114111" and the named ones fit), ';' included.
+constexpr qsizetype MaxEntityLength = 10;
+// Glyphs narrower than 2 px or lines lower than 4 px cannot be read: a box shows at most
+// its area in such glyphs, and never more than this many visible characters.
+constexpr qsizetype MaxShownCharacters = 20000;
+
+MiniHtmlCounters g_counters;
+
+void countLayout(const QTextDocument& doc)
+{
+    g_counters.layouts.fetch_add(1, std::memory_order_relaxed);
+    const qint64 chars = doc.characterCount();
+    qint64 seen = g_counters.largestLayout.load(std::memory_order_relaxed);
+    while (chars > seen && !g_counters.largestLayout.compare_exchange_weak(seen, chars, std::memory_order_relaxed)) {
+    }
+}
 
 int pointsToPixels(double points)
 {
@@ -26,7 +45,7 @@ int pointsToPixels(double points)
 
 const QHash<QString, QRgb>& colourNames()
 {
-    // The platform's colour constants (lower case) with their RGB values;
+    // The markup's colour names (lower case) with their RGB values;
     // system colours take the values of a default desktop theme.
     static const QHash<QString, QRgb> names = {
         {QStringLiteral("clblack"), 0x000000},       {QStringLiteral("clmaroon"), 0x800000},
@@ -126,10 +145,14 @@ QHash<QString, QString> parseAttributes(QStringView body)
 
 QString decodeEntity(QStringView text, qsizetype& i)
 {
-    // text[i] == '&'; on success i moves past ';'.
-    const qsizetype semi = text.indexOf(u';', i + 1);
-    if (semi < 0 || semi - i > 10)
+    // text[i] == '&'; on success i moves past ';'. Only the few characters an entity can
+    // span are looked at, so a text full of '&' is still read in one pass.
+    const QStringView window = text.mid(i + 1, MaxEntityLength);
+    const qsizetype found = window.indexOf(u';');
+    g_counters.entityChars.fetch_add(found < 0 ? window.size() : found + 1, std::memory_order_relaxed);
+    if (found < 0)
         return {};
+    const qsizetype semi = i + 1 + found;
     const QStringView name = text.mid(i + 1, semi - i - 1);
     QString out;
     if (name.startsWith(u'#')) {
@@ -161,9 +184,10 @@ QString decodeEntity(QStringView text, qsizetype& i)
 }
 
 // Walks a mini text: calls onText for visible text (entities decoded) and
-// onTag for tags; comments are skipped. Always advances, so it ends.
-template <typename TextFn, typename TagFn>
-void scan(const QString& mini, TextFn onText, TagFn onTag)
+// onTag for tags; comments are skipped. Always advances, so it ends. Stops early once
+// full(length of the text not yet handed on) says that nothing more is wanted.
+template <typename TextFn, typename TagFn, typename FullFn>
+void scan(const QString& mini, TextFn onText, TagFn onTag, FullFn full)
 {
     const QStringView s(mini);
     const qsizetype n = s.size();
@@ -175,7 +199,7 @@ void scan(const QString& mini, TextFn onText, TagFn onTag)
             pending.clear();
         }
     };
-    while (i < n) {
+    while (i < n && !full(pending.size())) {
         const QChar c = s[i];
         if (c == u'<' && i + 1 < n) {
             const QChar d = s[i + 1];
@@ -290,7 +314,7 @@ QString styleCss(const Style& st)
 
 QString escapeText(const QString& text)
 {
-    // Runs of blanks stay visible (the pack draws every blank) yet may wrap.
+    // Runs of blanks stay visible (every blank is drawn) yet may wrap.
     QString out;
     out.reserve(text.size() + 8);
     bool prevSpace = false;
@@ -353,9 +377,13 @@ int sizeAttribute(const QString& value, int limit)
     return ok && v > 0 ? qMin(v, limit) : 0;
 }
 
-Translation translate(const QString& mini, const PictureSources& sources)
+// maxShown < 0: everything; otherwise the text ends after that many visible characters
+// (a picture, a break and a paragraph count as one).
+Translation translate(const QString& mini, const PictureSources& sources, qsizetype maxShown = -1)
 {
     Translation out;
+    qsizetype shown = 0;
+    auto full = [&](qsizetype pending) { return maxShown >= 0 && shown + pending >= maxShown; };
     QList<FontFrame> fonts;
     int bold = 0, italic = 0, underline = 0, strike = 0, sup = 0, sub = 0;
     QList<Paragraph> paragraphs;
@@ -391,13 +419,21 @@ Translation translate(const QString& mini, const PictureSources& sources)
         return css.isEmpty() ? QStringLiteral("<span>") : QStringLiteral("<span style=\"%1\">").arg(css);
     };
 
-    auto onText = [&](const QString& text) {
+    auto onText = [&](const QString& whole) {
+        const QString text = maxShown >= 0 ? whole.left(std::max<qsizetype>(0, maxShown - shown)) : whole;
+        shown += text.size();
+        if (text.isEmpty())
+            return;
         current.body += openSpan(style()) + escapeText(text) + QStringLiteral("</span>");
         current.empty = false;
         current.endsWithBreak = false;
     };
     auto onTag = [&](const Tag& tag) {
         const QString& t = tag.name;
+        if (full(0))
+            return;
+        if (!tag.closing && (t == u"p" || t == u"div" || t == u"br" || t == u"hr" || t == u"img"))
+            ++shown;
         if (t == u"p" || t == u"div") {
             if (tag.closing) {
                 if (explicitParagraph || !current.empty) {
@@ -515,7 +551,7 @@ Translation translate(const QString& mini, const PictureSources& sources)
         // Anything else (links, lists, tables, scripts) is left out; its text stays.
     };
 
-    scan(mini, onText, onTag);
+    scan(mini, onText, onTag, full);
     if (!current.empty || explicitParagraph)
         paragraphs.append(current);
 
@@ -534,7 +570,7 @@ Translation translate(const QString& mini, const PictureSources& sources)
         if (!p.align.isEmpty())
             html += QStringLiteral(" align=\"%1\"").arg(p.align);
         html += u'>';
-        // An empty paragraph still takes its line, as in the pack's drawing.
+        // An empty paragraph still takes its line.
         html += p.body.isEmpty() ? QStringLiteral("<br />") : p.body;
         html += QStringLiteral("</p>");
     }
@@ -562,7 +598,7 @@ QColor parseMiniColor(const QString& value)
         return {};
     const QString lower = v.toLower();
     if (lower.startsWith(u'$')) {
-        // The platform's own order: $BBGGRR (a fourth, leading byte is a flag).
+        // Written $BBGGRR, blue first (a fourth, leading byte is a flag).
         const QStringView hex = QStringView(lower).mid(1);
         if (!isHex(hex) || hex.size() > 8)
             return {};
@@ -593,9 +629,10 @@ QString toQtRichText(const QString& mini, const PictureSources& src)
     return translate(mini, src).html;
 }
 
-void setupDocument(QTextDocument& doc, const QString& mini, const PictureSources& src, const QFont& base)
+namespace {
+
+void fillDocument(QTextDocument& doc, const Translation& t, const QFont& base)
 {
-    const Translation t = translate(mini, src);
     doc.clear();
     doc.setDocumentMargin(0);
     doc.setDefaultFont(pixelFont(base));
@@ -606,14 +643,38 @@ void setupDocument(QTextDocument& doc, const QString& mini, const PictureSources
     doc.setHtml(t.html);
 }
 
-void paintMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src,
-                   const QFont& base)
+// Lays the document out now (wrapped to width, or unwrapped when width <= 0).
+void layOut(QTextDocument& doc, int width)
+{
+    doc.setTextWidth(width > 0 ? width : -1);
+    (void)doc.size();
+    countLayout(doc);
+}
+
+}  // namespace
+
+MiniHtmlCounters& miniHtmlCounters()
+{
+    return g_counters;
+}
+
+qsizetype shownCharacterLimit(const QSize& box)
+{
+    if (box.isEmpty())
+        return 0;
+    const qint64 glyphs = (qint64(box.width()) / 2 + 1) * (qint64(box.height()) / 4 + 1);
+    return qsizetype(std::min<qint64>(glyphs, MaxShownCharacters));
+}
+
+void setupDocument(QTextDocument& doc, const QString& mini, const PictureSources& src, const QFont& base)
+{
+    fillDocument(doc, translate(mini, src), base);
+}
+
+void paintDocument(QPainter* painter, const QRect& rect, const QTextDocument& doc)
 {
     if (!painter || rect.isEmpty())
         return;
-    QTextDocument doc;
-    setupDocument(doc, mini, src, base);
-    doc.setTextWidth(rect.width());
     painter->save();
     painter->translate(rect.topLeft());
     const QRect clip(0, 0, rect.width(), rect.height());
@@ -626,14 +687,98 @@ void paintMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, co
     painter->restore();
 }
 
+QSize documentSize(const QTextDocument& doc)
+{
+    const QSizeF s = doc.size();
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+void paintMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src,
+                   const QFont& base)
+{
+    if (!painter || rect.isEmpty())
+        return;
+    // What lies beyond the characters the rectangle can show is not laid out at all.
+    QTextDocument doc;
+    fillDocument(doc, translate(mini, src, shownCharacterLimit(rect.size())), base);
+    layOut(doc, rect.width());
+    paintDocument(painter, rect, doc);
+}
+
 QSize miniHtmlSize(const QString& mini, int width, const PictureSources& src, const QFont& base)
 {
     QTextDocument doc;
     setupDocument(doc, mini, src, base);
-    if (width > 0)
-        doc.setTextWidth(width);
-    const QSizeF s = doc.size();
-    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+    layOut(doc, width);
+    return documentSize(doc);
+}
+
+// ---- kept layouts
+
+struct MiniHtmlLayouts::Key {
+    QString html;     // the translation: pictures are named by their content below
+    QString pictures;
+    int width = 0;
+    QString font;
+    friend bool operator==(const Key& a, const Key& b)
+    {
+        return a.width == b.width && a.html == b.html && a.pictures == b.pictures && a.font == b.font;
+    }
+    friend size_t qHash(const Key& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.html, k.pictures, k.width, k.font);
+    }
+};
+
+struct MiniHtmlLayouts::Store {
+    explicit Store(qsizetype maxCharacters) : cache(maxCharacters) {}
+    QCache<Key, QTextDocument> cache;
+    std::unique_ptr<QTextDocument> oversized; // one layout larger than the whole store
+};
+
+MiniHtmlLayouts::MiniHtmlLayouts(qsizetype maxCharacters) : m_store(std::make_unique<Store>(std::max<qsizetype>(1, maxCharacters)))
+{
+}
+
+MiniHtmlLayouts::~MiniHtmlLayouts() = default;
+
+const QTextDocument& MiniHtmlLayouts::layout(const QString& mini, int width, const PictureSources& src,
+                                             const QFont& base, qsizetype maxShown)
+{
+    // The text is translated every time (one pass, no layout): the key then follows the
+    // pictures as they are now, not as they were when the layout was kept.
+    const Translation t = translate(mini, src, maxShown);
+    Key key;
+    key.html = t.html;
+    for (const auto& r : t.images)
+        key.pictures += r.first.toString() + u' ' + QString::number(r.second.cacheKey()) + u'\n';
+    key.width = width > 0 ? width : -1;
+    key.font = pixelFont(base).key();
+    if (QTextDocument* kept = m_store->cache.object(key))
+        return *kept;
+    auto doc = std::make_unique<QTextDocument>();
+    fillDocument(*doc, t, base);
+    layOut(*doc, key.width);
+    // Cost: the laid-out characters, and something for the document itself.
+    const qsizetype cost = doc->characterCount() + 64;
+    if (cost > m_store->cache.maxCost()) {
+        m_store->oversized = std::move(doc);
+        return *m_store->oversized;
+    }
+    QTextDocument* kept = doc.release();
+    m_store->cache.insert(key, kept, cost);
+    return *kept;
+}
+
+void MiniHtmlLayouts::clear()
+{
+    m_store->cache.clear();
+    m_store->oversized.reset();
+}
+
+int MiniHtmlLayouts::count() const
+{
+    return int(m_store->cache.count());
 }
 
 QString plainText(const QString& mini)
@@ -649,7 +794,8 @@ QString plainText(const QString& mini)
                 if (!tag.closing && !out.isEmpty() && !out.endsWith(u'\n'))
                     out += u'\n';
             }
-        });
+        },
+        [](qsizetype) { return false; });
     return out;
 }
 

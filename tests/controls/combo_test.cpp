@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/sHTMLComboBox.h"
-#include "core/wspolne.h"
+#include "common/wspolne.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "support/fixtures.h"
-#include "support/opisy_stacji.h"
+#include "controls/siatka_opisow.h"
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
 
@@ -17,7 +17,7 @@
 namespace {
 
 // A page-mode grid over station descriptions (MAC, OPIS) that writes back through the dataset.
-class GridEditTest : public OpisyStacjiTest {
+class GridEditTest : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
@@ -39,34 +39,7 @@ protected:
         grid->setEditing(true);
         grid->setDataSource(ds.get());
         ds->open();
-        grid->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    }
-
-    QPoint cellCenter(int c, int r) const
-    {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
-    }
-
-    void click(int c, int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(c, r)); }
-
-    // F2 opens the editor; a click on an already selected cell opens it by itself
-    // once the double-click time has passed, so that time is let pass first.
-    QLineEdit* openEditor()
-    {
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        if (QLineEdit* ed = visibleEditor())
-            return ed;
-        QTest::keyClick(grid.get(), Qt::Key_F2);
-        return visibleEditor();
-    }
-
-    QLineEdit* visibleEditor() const
-    {
-        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible()) // a closed editor lingers until deleted
-                return e;
-        return nullptr;
+        show();
     }
 
     void type(QLineEdit* ed, const QString& text)
@@ -74,34 +47,32 @@ protected:
         ed->selectAll();
         QTest::keyClicks(ed, text);
     }
-
-    std::unique_ptr<TDBAdvStringGrid> grid;
 };
 
 TEST_F(GridEditTest, EnterPostsTheRowAndEscapeRestores)
 {
     makeGrid();
     click(2, 2);
-    QLineEdit* ed = openEditor();
+    QLineEdit* ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     EXPECT_EQ(ed->text(), QStringLiteral("Drugi")); // the field's text, not the cell's HTML
     EXPECT_EQ(ds->state(), fb::Dataset::Edit);
     type(ed, QStringLiteral("Gabinet nowy"));
     QTest::keyClick(ed, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(visibleEditor(), nullptr);
+    EXPECT_EQ(visibleEditor<QLineEdit>(), nullptr);
     EXPECT_EQ(ds->state(), fb::Dataset::Browse);
     EXPECT_EQ(table(), (QStringList{"A=Pierwszy", "B=Gabinet nowy", "C=Trzeci"}));
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("Gabinet nowy"));
     EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("<b>Gabinet nowy</b>")); // the calculated column follows
     EXPECT_EQ(grid->CurrentCell(), QStringLiteral("Gabinet nowy"));
 
-    ed = openEditor();
+    ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     type(ed, QStringLiteral("porzucone"));
     QTest::keyClick(ed, Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(visibleEditor(), nullptr);
+    EXPECT_EQ(visibleEditor<QLineEdit>(), nullptr);
     EXPECT_EQ(ds->state(), fb::Dataset::Browse);
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("Gabinet nowy"));
     EXPECT_EQ(grid->CurrentCell(), QStringLiteral("Gabinet nowy"));
@@ -113,7 +84,7 @@ TEST_F(GridEditTest, LeavingTheRowPostsAndAFailedPostKeepsTheEditor)
     makeGrid();
     QSignalSpy errors(grid.get(), &TDBAdvStringGrid::postError);
     click(2, 1);
-    QLineEdit* ed = openEditor();
+    QLineEdit* ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     type(ed, QStringLiteral("po ruchu"));
     click(2, 3); // the editor commits, the row is left: the record posts
@@ -125,14 +96,14 @@ TEST_F(GridEditTest, LeavingTheRowPostsAndAFailedPostKeepsTheEditor)
 
     // Too long for the column: the error is reported, the editor stays with the text.
     const QString tooLong(51, QLatin1Char('x'));
-    ed = openEditor();
+    ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     type(ed, tooLong);
     QTest::keyClick(ed, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(errors.count(), 1);
     EXPECT_FALSE(grid->LastError().isEmpty());
-    ASSERT_EQ(visibleEditor(), ed);
+    ASSERT_EQ(visibleEditor<QLineEdit>(), ed);
     EXPECT_EQ(ed->text(), tooLong);
     EXPECT_EQ(ds->state(), fb::Dataset::Edit);
     EXPECT_EQ(table()[2], QStringLiteral("C=Trzeci"));
@@ -159,11 +130,11 @@ TEST_F(GridEditTest, ValidationAndReadOnlyCells)
         value = value.toUpper();
     };
     click(2, 1);
-    QLineEdit* ed = openEditor();
+    QLineEdit* ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     type(ed, QStringLiteral("zle"));
     QTest::keyClick(ed, Qt::Key_Return);
-    EXPECT_EQ(visibleEditor(), ed); // refused: the editor stays
+    EXPECT_EQ(visibleEditor<QLineEdit>(), ed); // refused: the editor stays
     EXPECT_EQ(table()[0], QStringLiteral("A=Pierwszy"));
     type(ed, QStringLiteral("dobrze"));
     QTest::keyClick(ed, Qt::Key_Return);
@@ -185,7 +156,7 @@ TEST_F(GridEditTest, ValidationAndReadOnlyCells)
             ds->setDeleteSql({});
         }
         click(c.col, 2);
-        EXPECT_EQ(openEditor(), nullptr);
+        EXPECT_EQ(openEditor<QLineEdit>(), nullptr);
         EXPECT_FALSE(grid->canEditCell(c.col, 2));
         EXPECT_EQ(ds->state(), fb::Dataset::Browse);
     }
@@ -224,7 +195,7 @@ TEST_F(GridEditTest, InsertDeleteAndIndicatorGlyphs)
     ASSERT_EQ(ds->state(), fb::Dataset::Insert);
     EXPECT_EQ(grid->RowCount(), 5);
     click(1, grid->Row());
-    QLineEdit* ed = openEditor();
+    QLineEdit* ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     EXPECT_EQ(ed->text(), QString());
     type(ed, QStringLiteral("BB"));
@@ -234,7 +205,7 @@ TEST_F(GridEditTest, InsertDeleteAndIndicatorGlyphs)
     EXPECT_EQ(table(), (QStringList{"A=Pierwszy", "B=Drugi", "BB=-", "C=Trzeci"}));
 
     click(2, 1);
-    ed = openEditor();
+    ed = openEditor<QLineEdit>();
     ASSERT_NE(ed, nullptr);
     EXPECT_NE(glyph(), browsing); // the edit glyph
     EXPECT_NE(glyph(), inserting);

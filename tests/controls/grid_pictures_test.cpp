@@ -1,3 +1,4 @@
+#include "controls/grid_helpers.h"
 #include "controls/sDBAdvGrd.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
@@ -63,7 +64,7 @@ protected:
 
     QRect cellRect(int c, int r) const
     {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols()));
+        return gridCellRect(*grid, c, r);
     }
 
     QImage shot() const { return grid->viewport()->grab().toImage(); }

@@ -1,3 +1,4 @@
+#include "controls/grid_helpers.h"
 #include "controls/sDBAdvGrd.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
@@ -59,7 +60,7 @@ protected:
 
     QPoint cellCenter(int c, int r) const
     {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
+        return gridCellRect(*grid, c, r).center();
     }
 
     void clickRow(int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(0, r)); }
@@ -614,3 +615,50 @@ TEST_F(GridTest, IndicatorMarksTheCurrentRecord)
 }
 
 } // namespace
+
+// A repaint of the grid lays out no cell text it laid out before: neither a left-aligned
+// cell nor a right-aligned, vertically centred one (measured, then drawn).
+TEST_F(GridTest, RepaintLaysOutNoCellAgain)
+{
+    makeGrid();
+    grid->Fields().GetItem(0)->setAlignment(taRightJustify);
+    grid->setVAlignment(Qt::AlignVCenter);
+    ds->setSql(kPatients);
+    grid->setDataSource(ds.get());
+    ds->open();
+    show();
+    (void)grid->grab();
+    widgets::miniHtmlCounters().reset();
+    (void)grid->grab();
+    EXPECT_EQ(widgets::miniHtmlCounters().layouts.load(), 0);
+}
+
+// A database text of any length: the cell is painted from what it can show, the text
+// read through the grid stays whole.
+TEST_F(GridTest, LongDatabaseTextIsPaintedBounded)
+{
+    const QString word(200000, u'W');
+    makeGrid();
+    ds->addCalculatedField(QStringLiteral("dlugi"), [word](const fb::Dataset&, int rec) {
+        return QVariant(rec == 0 ? word : QStringLiteral("krótki"));
+    });
+    grid->Fields().GetItem(1)->setFieldName(QStringLiteral("dlugi"));
+    grid->Fields().GetItem(1)->setAlignment(taCenter);
+    ds->setSql(kPatients);
+    grid->setDataSource(ds.get());
+    ds->open();
+    widgets::miniHtmlCounters().reset();
+    show();
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = gridCellRect(*grid, 1, 1);
+    EXPECT_GT(widgets::miniHtmlCounters().layouts.load(), 0);
+    EXPECT_LE(widgets::miniHtmlCounters().largestLayout.load(),
+              2 * widgets::shownCharacterLimit(cell.size()) + 2);
+    int ink = 0; // the word's letters fill the cell
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(ink, cell.width() * cell.height() / 20);
+    EXPECT_EQ(grid->Cells(1, 1), word);
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("krótki"));
+}

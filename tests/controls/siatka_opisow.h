@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/grid_helpers.h"
 #include "controls/sDBAdvGrd.h"
 #include "support/opisy_stacji.h"
 
@@ -18,10 +19,32 @@ protected:
 
     QPoint cellCenter(int c, int r) const
     {
-        return grid->visualRect(grid->model()->index(r - grid->FixedRows(), c - grid->FixedCols())).center();
+        return gridCellRect(*grid, c, r).center();
     }
 
     void click(int c, int r) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(c, r)); }
+
+    // Two cells per row without fixed rows or columns: record k sits in cell (k mod 2, k div 2).
+    // Editable, both columns edit OPIS of their cell's record.
+    void makeCellGrid(bool pageMode, int height, bool editable)
+    {
+        grid = std::make_unique<TDBAdvStringGrid>();
+        grid->resize(420, height);
+        grid->setDefaultRowHeight(30);
+        grid->setPageMode(pageMode);
+        grid->setFixedRows(0);
+        grid->setColCount(2);
+        grid->setDataMapMode(dmCell);
+        grid->setHTMLTemplate({QStringLiteral("<#MAC>:<#OPIS>")});
+        if (editable) {
+            grid->Fields().Add()->setFieldName(QStringLiteral("OPIS"));
+            grid->Fields().Add()->setFieldName(QStringLiteral("OPIS"));
+            grid->setEditing(true);
+        }
+        grid->setDataSource(ds.get());
+        ds->open();
+        show();
+    }
 
     // A click on an already selected cell opens its editor once the double-click time has
     // passed, so that time is let pass; on a loaded machine the click may still be taken for

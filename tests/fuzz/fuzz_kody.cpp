@@ -1,7 +1,7 @@
 // libFuzzer target: card-code decoding and typed-code hashing on arbitrary input,
 // with no database (dekoduj_kod must then answer without one).
-#include "core/des_crypt.h"
-#include "core/karty.h"
+#include "cards/des_crypt.h"
+#include "cards/karty.h"
 #include "fb/win1250.h"
 
 #include <QString>

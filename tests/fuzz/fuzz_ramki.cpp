@@ -1,7 +1,7 @@
 // libFuzzer target: the serial reader's frame cutting and decoding on arbitrary bytes.
 // The input is cut into reads and quiet gaps by its own bytes; cutting must not change the
 // frames, and every frame's text must be trimmed plain text or upper-case hex pairs.
-#include "core/czytnik_rfid.h"
+#include "reader/czytnik_rfid.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Tests over the Firebird server on 127.0.0.1:3050, which the test command starts.
 // They run one at a time: one of them stops the server and starts it again.
-#include "core/bazy_operacje.h"
-#include "core/dyspozycja.h"
-#include "core/ekrany.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "app/dyspozycja.h"
+#include "screens/ekrany.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
 #include "fb/error.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"

@@ -1,8 +1,8 @@
 // Two treatment-room stations as separate processes confirming against the server at once:
 // each has rows of its own and all of them race for the same commercial treatments.
-#include "core/bazy_operacje.h"
-#include "core/glowne.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "app/glowne.h"
+#include "data/polaczenie.h"
 #include "fb/statement.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"

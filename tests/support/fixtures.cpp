@@ -1,7 +1,7 @@
 #include "support/fixtures.h"
 
-#include "core/bazy_operacje.h"
-#include "core/polaczenie.h"
+#include "data/bazy_operacje.h"
+#include "data/polaczenie.h"
 
 #include <QFile>
 

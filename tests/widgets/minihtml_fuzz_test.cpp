@@ -1,7 +1,6 @@
 // Random texts from the markup's alphabet: the translator always ends, never
 // crashes and never names anything but its own pictures.
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -36,8 +35,6 @@ TEST(MiniHtmlFuzz, RandomTextsEndQuicklyAndShowOnlyOwnPictures)
 
     QRandomGenerator rng(20240607);  // fixed seed: a failure repeats
     QImage canvas(120, 60, QImage::Format_ARGB32);
-    QElapsedTimer timer;
-    timer.start();
     for (int round = 0; round < 20000; ++round) {
         QString text;
         const int pieces = int(rng.bounded(40));
@@ -62,14 +59,13 @@ TEST(MiniHtmlFuzz, RandomTextsEndQuicklyAndShowOnlyOwnPictures)
             paintMiniHtml(&p, canvas.rect(), text, src);
             (void)miniHtmlSize(text, 100, src);
         }
-        ASSERT_LT(timer.elapsed(), 120000) << "too slow at round " << round;
     }
 }
 
+// Deep, long and odd texts: the entity decoder looks only near each '&', and a box of
+// 200 x 60 pixels lays out no more than it can show.
 TEST(MiniHtmlFuzz, LongAndDeepTextsStayBounded)
 {
-    QElapsedTimer timer;
-    timer.start();
     const QStringList texts = {
         QString(QStringLiteral("<font size=\"20\">")).repeated(5000) + QStringLiteral("A"),
         QString(QStringLiteral("<b><sup>")).repeated(5000) + QStringLiteral("A"),
@@ -77,13 +73,22 @@ TEST(MiniHtmlFuzz, LongAndDeepTextsStayBounded)
         QStringLiteral("<!--") + QString(QStringLiteral("[@ID:1]")).repeated(20000),
         QString(QStringLiteral("<br>")).repeated(2000),
         QString(QStringLiteral("&")).repeated(50000),
+        QString(QStringLiteral("<img src=\"idx:1\">")).repeated(5000),
         QStringLiteral("<img src=\"idx:1\" width=\"999999\" height=\"999999\">"),
     };
+    const QSize box(200, 60);
+    QImage canvas(box, QImage::Format_ARGB32);
     for (const QString& t : texts) {
+        SCOPED_TRACE(t.left(40).toStdString());
+        miniHtmlCounters().reset();
         QTextDocument doc;
         setupDocument(doc, t);
         (void)plainText(t);
         (void)miniHtmlSize(t, 200);
+        EXPECT_LE(miniHtmlCounters().entityChars.load(), 3 * 10 * t.count(u'&'));
+        miniHtmlCounters().reset();
+        QPainter p(&canvas);
+        paintMiniHtml(&p, QRect(QPoint(0, 0), box), t);
+        EXPECT_LE(miniHtmlCounters().largestLayout.load(), 2 * shownCharacterLimit(box) + 2);
     }
-    EXPECT_LT(timer.elapsed(), 60000);
 }

@@ -1,0 +1,344 @@
+#include "app/dyspozycja.h"
+#include "screens/haslo.h"
+
+#include "data/bazy_operacje.h"
+#include "screens/ekrany.h"
+#include "common/formatdaty.h"
+#include "app/glowne.h"
+#include "cards/karty.h"
+#include "data/sql_teksty.h"
+#include "fb/error.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+std::function<void(const QString&, const QColor&)> sluchacz_komunikatow;
+
+const QColor zielony = kolor_bgr(0x008000);
+const QColor czerwony = kolor_bgr(0x0000FF);
+const QColor zdarzenie_bramy = kolor_bgr(0xF0CAA6);
+
+void komunikat(TValmorentaKiosk_lumera& forma, const QString& tekst, const QColor& kolor)
+{
+    forma.Komunikat(tekst, kolor);
+    if (sluchacz_komunikatow)
+        sluchacz_komunikatow(tekst, kolor);
+}
+
+// The platform's StrToIntDef(text, -1).
+int liczba(const QString& tekst)
+{
+    bool ok = false;
+    const int n = tekst.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+// The date part as the platform counts it: a missing date is day 0 (30 December 1899).
+QDate dzien(const fb::Field& pole)
+{
+    const QDate d = pole.isNull() ? QDate() : pole.asDate();
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
+bool dodatni_dzien(const fb::Field& pole)
+{
+    return dzien(pole) > QDate(1899, 12, 30);
+}
+
+QString albo_kreska(const fb::Field& pole)
+{
+    return pole.isNull() ? QStringLiteral(" - ") : pole.asString();
+}
+
+// The picture of a patient without a photo.
+QImage obraz_bez_zdjecia()
+{
+    QImage obraz(120, 160, QImage::Format_RGB32);
+    obraz.fill(QColor(0xD8, 0xD8, 0xD8));
+    QPainter p(&obraz);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xA0, 0xA0, 0xA0));
+    p.drawEllipse(QPointF(60, 58), 26, 30);
+    p.drawEllipse(QPointF(60, 160), 52, 58);
+    return obraz;
+}
+
+// Whether the station's work-time clock is defined. A failed query throws, so that a
+// database fault never passes for a missing clock.
+bool zegar_rcp_istnieje(int zegar)
+{
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
+    if (!s)
+        throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
+    s->setSql(sql_teksty::ZegarRcpIstnieje);
+    s->prepare();
+    s->setParam(QStringLiteral("ID"), zegar);
+    s->execute();
+    const bool jest = !s->eof() && s->text(0) == QLatin1String("T");
+    s->close();
+    return jest;
+}
+
+void pokaz_rcp(TValmorentaKiosk_lumera& forma, int id_pracownika)
+{
+    if (id_pracownika <= 0) {
+        komunikat(forma, QStringLiteral("Nie znaleziono pracownika!"), czerwony);
+        return;
+    }
+    if (fabryka_ekranow().r_info(id_pracownika, forma.rcp_zegar) == ekran_ok)
+        komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zielony);
+    else
+        komunikat(forma, QStringLiteral("Anulowano zapisywanie zdarzenia!"), czerwony);
+}
+
+void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
+{
+    fb::Dataset* kur = DM1->IBKuracjusz;
+    if (!kur->isOpen() || kur->isEmpty()) {
+        komunikat(forma, QStringLiteral("Nie odnaleziono takiej osoby!"), czerwony);
+        return;
+    }
+    DaneWejscia dane;
+    try {
+        const QByteArray zdjecie = kur->field(QStringLiteral("ZDJECIE")).asBytes();
+        if (!zdjecie.isEmpty())
+            dane.zdjecie = QImage::fromData(zdjecie, "JPEG");
+        else
+            dane.zdjecie = obraz_bez_zdjecia();
+    } catch (const std::exception&) {
+        // a broken photo never stops the gate
+    }
+    dane.nazwiskoimie = albo_kreska(kur->field(QStringLiteral("NAZWISKO_IMIE")));
+    dane.pobyt = albo_kreska(kur->field(QStringLiteral("TYP_POBYTU_NAZWA")));
+    dane.nrpokoju = albo_kreska(kur->field(QStringLiteral("POKOJ")));
+    dane.obiekt = albo_kreska(kur->field(QStringLiteral("OBIEKT")));
+    const fb::Field od = kur->field(QStringLiteral("OD_"));
+    const fb::Field do_ = kur->field(QStringLiteral("DO_"));
+    if (dodatni_dzien(od) && dodatni_dzien(do_))
+        dane.pobyt_oddo = formatuj_date(QStringLiteral("dd MMMM yyyy"), od.asDate()) + QStringLiteral(" - ")
+                          + formatuj_date(QStringLiteral("dd MMMM yyyy"), do_.asDate());
+    else
+        dane.pobyt_oddo = QStringLiteral(" - ");
+    const QDate teraz = kur->field(QStringLiteral("DATA_CZAS")).asDate();
+    dane.pobyt_oddo_kolor = teraz > dzien(do_) ? czerwony : QColor(Qt::black);
+    const QString ps = kur->field(QStringLiteral("PS")).asString();
+    dane.uwaga1 = ps == QLatin1String("T");
+    dane.uwaga2 = dane.uwaga1;
+    dane.kolor = kolor_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
+
+    const WynikWejscia wynik = fabryka_ekranow().wejsc_info(dane);
+    if (wynik.wynik != ekran_ok)
+        return;
+    const QChar litera = litera_zdarzenia(ps, wynik.wybrana_opcja);
+    if (litera == QLatin1Char('X')) {
+        komunikat(forma, QStringLiteral("Błąd określenia rodzaju zdarzenia!"), czerwony);
+        return;
+    }
+    const int id_kur = kur->field(QStringLiteral("ID")).asInteger();
+    NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
+    try {
+        if (!s)
+            throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
+        s->setSql(sql_teksty::KuracjuszeIoDodaj);
+        s->prepare();
+        s->setParam(QStringLiteral("ID_KUR"), id_kur);
+        s->setParam(QStringLiteral("TRYB"), QString(litera));
+        s->setParam(QStringLiteral("OPERATOR"), forma.wejscia_id_pracownika);
+        s->setParam(QStringLiteral("BRAMA"), QString(forma.brama));
+        s->execute();
+        s.transakcja()->commit();
+        komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zdarzenie_bramy);
+    } catch (const fb::Error& e) {
+        zapisz_log(QStringLiteral("Błąd zatwierdzania: ") + e.message());
+        if (s && s.transakcja()->isActive())
+            s.transakcja()->rollback();
+        komunikat(forma, QStringLiteral("Błąd zatwierdzania!"), czerwony);
+    }
+}
+
+void kuracjusz(TValmorentaKiosk_lumera& forma)
+{
+    if (forma.tryb == QLatin1Char('W')) {
+        zdarzenie_bramy_kuracjusza(forma);
+        return;
+    }
+    fb::Dataset* kur = DM1->IBKuracjusz;
+    const QDate teraz = kur->field(QStringLiteral("DATA_CZAS")).asDate();
+    if (teraz > dzien(kur->field(QStringLiteral("DO_"))))
+        komunikat(forma, QStringLiteral("Nie rozpoznano karty!"), czerwony);
+    else
+        fabryka_ekranow().k_info(forma.kuracjusz_timeout);
+}
+
+void pracownik(TValmorentaKiosk_lumera& forma)
+{
+    const QString brak = QStringLiteral("Nie masz uprawnień!");
+    fb::Dataset* prac = DM1->IBPracownik;
+    switch (forma.tryb.unicode()) {
+    case 'R': {
+        if (forma.rcp_zegar < 0) {
+            komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
+            return;
+        }
+        const QVariant id = sql_wartosc_domyslna(prac->transaction(), sql_teksty::OperatorPracownik,
+                                                 QStringLiteral("ID"),
+                                                 {prac->field(QStringLiteral("ID")).asInteger()}, -1);
+        bool ok = false;
+        const int n = id.toInt(&ok);
+        pokaz_rcp(forma, ok && n >= 1 ? n : -1);
+        return;
+    }
+    case 'S':
+        if (brak_uprawnien({218, 143}))
+            komunikat(forma, brak, czerwony);
+        else
+            fabryka_ekranow().tryb_stolowka();
+        return;
+    case 'W':
+        if (forma.wejscia_id_pracownika == -1) {
+            // The first employee card at a gate logs its holder in, whatever the rights.
+            forma.wejscia_id_pracownika = prac->field(QStringLiteral("ID")).asInteger();
+            forma.wejscia_nazwisko_pracownika = prac->field(QStringLiteral("NAZWISKO")).asString();
+            forma.wejscia_logowanie_pracownika = czas_serwera();
+        } else if (brak_uprawnien({218})) {
+            komunikat(forma, brak, czerwony);
+        } else {
+            fabryka_ekranow().ust();
+        }
+        return;
+    case 'Z':
+        if (brak_uprawnien({218, 219, 228}))
+            komunikat(forma, brak, czerwony);
+        else
+            fabryka_ekranow().p_info(forma.pracownik_timeout);
+        return;
+    default:
+        if (brak_uprawnien({218}))
+            komunikat(forma, brak, czerwony);
+        else
+            fabryka_ekranow().ust();
+        return;
+    }
+}
+
+// Steps 2 to 7 of one request; database errors leave by exception.
+void obsluz(TValmorentaKiosk_lumera& forma)
+{
+    QLineEdit* edit = forma.Edit1;
+    forma.PolaczZBaza();
+    if (DM1->IBBaza->isOpen()) {
+        DM1->AktywnyEdit = nullptr; // the serial reader stays silent while the request runs
+
+        const QString priorytet = forma.tryb == QLatin1Char('R') ? QStringLiteral("P") : QString();
+        QString tekst = edit->text();
+        if (tekst.startsWith(QLatin1Char('*'))) {
+            tekst = DM1->ZnajdzRFID(tekst.mid(1), priorytet);
+            edit->setText(tekst);
+        } else if (tekst.startsWith(QLatin1Char(':')) && tekst.endsWith(QLatin1Char('?'))) {
+            // A wedge reader sends the number's bytes lowest first.
+            const QString s = tekst.mid(1, 8);
+            tekst = DM1->ZnajdzRFID(s.mid(6, 2) + s.mid(4, 2) + s.mid(2, 2) + s.mid(0, 2), priorytet);
+            edit->setText(tekst);
+        }
+
+        if (forma.tryb == QLatin1Char('R') && forma.rcp_zegar >= 0 && !zegar_rcp_istnieje(forma.rcp_zegar))
+            forma.rcp_zegar = -1; // until the next start; the settings keep their value
+
+        if (forma.tryb == QLatin1Char('B') && tekst.startsWith(QLatin1String("$_B"))) {
+            fabryka_ekranow().b_info(liczba(tekst.mid(3)), forma.kuracjusz_timeout);
+        } else if (forma.tryb == QLatin1Char('R') && tekst.startsWith(QLatin1String("$_P"))) {
+            if (forma.rcp_zegar < 0)
+                komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
+            else
+                pokaz_rcp(forma, liczba(tekst.mid(3)));
+        } else {
+            QString blad;
+            const int wynik = DM1->RozpoznajKod(tekst, true, true, 560, blad);
+            if (wynik == 1)
+                kuracjusz(forma);
+            else if (wynik == 2)
+                pracownik(forma);
+            else
+                komunikat(forma, blad, czerwony);
+        }
+    } else {
+        komunikat(forma, QStringLiteral("Błąd połączenia z bazą!"), czerwony);
+    }
+    if (DM1->IBTr1->isActive())
+        DM1->IBTr1->commit();
+    edit->clear();
+}
+
+} // namespace
+
+QColor kolor_bgr(quint32 bbggrr)
+{
+    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
+}
+
+QChar litera_zdarzenia(const QString& ps, int wybrana_opcja)
+{
+    const bool zostaje = ps == QLatin1String("T");
+    switch (wybrana_opcja) {
+    case -1:
+        return QLatin1Char(zostaje ? 'B' : 'A');
+    case 0:
+        return QLatin1Char(zostaje ? 'J' : 'I');
+    case 1:
+        return QLatin1Char(zostaje ? 'X' : 'O');
+    default:
+        return QLatin1Char('X');
+    }
+}
+
+void ustaw_sluchacza_komunikatow(std::function<void(const QString&, const QColor&)> sluchacz)
+{
+    sluchacz_komunikatow = std::move(sluchacz);
+}
+
+void trasa_logo_ustawien(TValmorentaKiosk_lumera& forma)
+{
+    int wynik = ekran_anuluj;
+    {
+        Tpodaj_haslo okno(&forma);
+        okno.wersja->setText(forma.wersja->text());
+        wynik = okno.exec();
+    }
+    if (wynik != ekran_ok)
+        return;
+    if (!DM1->IBPracownik->isOpen() || DM1->IBPracownik->isEmpty() || brak_uprawnien({1, 218})) {
+        komunikat(forma, QStringLiteral("Nie masz uprawnień!"), czerwony);
+        return;
+    }
+    DM1->AktywnyEdit = nullptr;
+    fabryka_ekranow().ust();
+}
+
+void podlacz_dyspozycje(TValmorentaKiosk_lumera& forma)
+{
+    forma.obsluga_karty = [&forma](const QString& kod) { obsluz_karte(forma, kod); };
+}
+
+void obsluz_karte(TValmorentaKiosk_lumera& forma, const QString& kod)
+{
+    if (!DM1 || !forma.Edit1)
+        return;
+    if (forma.Edit1->text() != kod)
+        forma.Edit1->setText(kod);
+    komunikat(forma, QStringLiteral("Proszę czekać ..."), zielony);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // let the banner show
+    try {
+        obsluz(forma);
+    } catch (const std::exception& e) {
+        const auto* fe = dynamic_cast<const fb::Error*>(&e);
+        zapisz_log(fe ? fe->message() : QString::fromLocal8Bit(e.what()));
+        komunikat(forma, QStringLiteral("Nieoczekiwany błąd!"), czerwony);
+    }
+    DM1->IBBaza->close();
+    DM1->AktywnyEdit = forma.Edit1;
+}

@@ -1,0 +1,146 @@
+#include "screens/haslo.h"
+
+#include "data/bazy_operacje.h"
+#include "app/glowne.h"
+#include "screens/klawiatura.h"
+#include "widgets/clicklabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString kRama = QStringLiteral("#04AEDA");
+constexpr int kMiejsce = 558; // this dialog, as stored with the card use
+
+} // namespace
+
+Tpodaj_haslo::Tpodaj_haslo(QWidget* parent) : TEkranKarty(parent, true)
+{
+    setObjectName(QStringLiteral("podaj_haslo"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    resize(1024, 768);
+    setWindowState(Qt::WindowMaximized);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    rozpoznaj = [](const QString& kod, bool k, bool p, int gdzie, QString& blad) {
+        return DM1 ? DM1->RozpoznajKod(kod, k, p, gdzie, blad) : 0;
+    };
+
+    auto przycisk = [](const QString& nazwa, const QString& napis, QWidget* rodzic) {
+        auto* b = new QPushButton(napis, rodzic);
+        b->setObjectName(nazwa);
+        // The card edit keeps the focus; Enter belongs to the reader.
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedHeight(37);
+        return b;
+    };
+
+    auto* gora = new QWidget(this);
+    gora->setObjectName(QStringLiteral("PanelGora"));
+    gora->setFixedHeight(39);
+    Tresc->setParent(gora);
+    // Shown until the first message; the usual prompt follows it.
+    Tresc->setText(QStringLiteral("W celu potwierdzenia operacji zbliż kartę do czytnika"));
+    QPalette pt = Tresc->palette();
+    pt.setColor(QPalette::Window, kolor_zachety());
+    pt.setColor(QPalette::WindowText, Qt::black);
+    Tresc->setPalette(pt);
+    Image2 = przycisk(QStringLiteral("Image2"), QStringLiteral("✕"), gora);
+    Klaw = new QWidget(gora);
+    Klaw->setObjectName(QStringLiteral("Klaw"));
+    Klaw->setStyleSheet(QStringLiteral("#Klaw { background: %1; }").arg(kRama));
+    Image4 = przycisk(QStringLiteral("Image4"), QStringLiteral("⌨"), Klaw);
+    auto* uk_klaw = new QHBoxLayout(Klaw);
+    uk_klaw->setContentsMargins(1, 1, 1, 1);
+    uk_klaw->addWidget(Image4);
+    auto* uk_gora = new QHBoxLayout(gora);
+    uk_gora->setContentsMargins(0, 0, 0, 0);
+    uk_gora->addWidget(Tresc, 1);
+    uk_gora->addWidget(Klaw);
+    uk_gora->addWidget(Image2);
+
+    PanelSrodek = new QWidget(this);
+    PanelSrodek->setObjectName(QStringLiteral("PanelSrodek"));
+
+    auto* dol = new QWidget(this);
+    dol->setObjectName(QStringLiteral("PanelDol"));
+    dol->setFixedHeight(39);
+    dol->setStyleSheet(QStringLiteral("#PanelDol { background: %1; } QLabel { color: white; }").arg(kRama));
+    Czas->setParent(dol);
+    wersja = new QLabel(wersja_programu, dol);
+    wersja->setObjectName(QStringLiteral("wersja"));
+    Image1 = new QLabel(dol);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    auto* uk_dol = new QHBoxLayout(dol);
+    uk_dol->setContentsMargins(6, 0, 6, 0);
+    uk_dol->setSpacing(0);
+    uk_dol->addWidget(Czas, 1);
+    uk_dol->addWidget(wersja);
+    uk_dol->addSpacing(6);
+    uk_dol->addWidget(Image1);
+
+    auto* uklad = new QVBoxLayout(this);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->setSpacing(0);
+    uklad->addWidget(gora);
+    uklad->addWidget(PanelSrodek, 1);
+    uklad->addWidget(dol);
+
+    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
+
+    connect(Image2, &QPushButton::clicked, this, &Tpodaj_haslo::Image2Click);
+    connect(Image4, &QPushButton::clicked, this, &Tpodaj_haslo::Image4Click);
+}
+
+QString Tpodaj_haslo::zacheta() const
+{
+    return QStringLiteral("Proszę zbliżyć kartę do czytnika");
+}
+
+QString Tpodaj_haslo::tekst_zegara() const
+{
+    QString t = TEkranKarty::tekst_zegara();
+    if (ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->tryb == QLatin1Char('W'))
+        t = QStringLiteral("Brama ") + ValmorentaKiosk_lumera->brama + QStringLiteral("    ") + t;
+    return t;
+}
+
+void Tpodaj_haslo::kartaWczytana(const QString& kod)
+{
+    QString blad;
+    try {
+        if (rozpoznaj(kod, false, true, kMiejsce, blad) == 2)
+            done(1);
+        else
+            Komunikat(blad, kolor_bledu());
+        Edit1->clear();
+    } catch (const std::exception&) {
+        // The code stays in the edit here.
+        Komunikat(QStringLiteral("Nieoczekiwany błąd!"), kolor_bledu());
+    }
+}
+
+void Tpodaj_haslo::Image4Click()
+{
+    const QString t = klawiatura_ekranowa(true);
+    Edit1->setText(t);
+    if (!Edit1->text().isEmpty())
+        przyjmij_kod();
+}
+
+void Tpodaj_haslo::Image2Click()
+{
+    done(2);
+}

@@ -1,0 +1,489 @@
+#include "data/bazy_operacje.h"
+#include "app/dyspozycja.h"
+#include "screens/ekrany.h"
+#include "app/glowne.h"
+#include "screens/haslo.h"
+#include "data/polaczenie.h"
+#include "fb/error.h"
+#include "platform/inifile.h"
+#include "support/envguard.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString czekaj = QStringLiteral("Proszę czekać ...");
+const QColor zielony(0, 128, 0);
+const QColor czerwony(255, 0, 0);
+const QColor niebieskawy(0xA6, 0xCA, 0xF0); // $F0CAA6
+
+struct Baner {
+    QString tekst;
+    QColor kolor;
+};
+
+// Records every screen the dispatch opens, with what the screen would see, and
+// answers as scripted.
+class NagrywajacaFabryka : public FabrykaEkranow {
+public:
+    QStringList wywolania;
+    int odpowiedz_r = ekran_ok;
+    WynikWejscia odpowiedz_wejscia{ekran_ok, 0};
+    DaneWejscia dane_wejscia;
+    bool czytnik_wyciszony = true; // AktywnyEdit was null in every screen call
+    QString pracownik;             // NAZWISKO open in IBPracownik when a screen opened for an employee
+
+    int b_info(int id, int timeout) override { return zapisz(QStringLiteral("b_info(%1,%2)").arg(id).arg(timeout)); }
+    int r_info(int id, int zegar) override
+    {
+        zapisz(QStringLiteral("r_info(%1,%2)").arg(id).arg(zegar));
+        return odpowiedz_r;
+    }
+    WynikWejscia wejsc_info(const DaneWejscia& dane) override
+    {
+        zapisz(QStringLiteral("wejsc_info"));
+        dane_wejscia = dane;
+        return odpowiedz_wejscia;
+    }
+    int k_info(int timeout) override { return zapisz(QStringLiteral("k_info(%1) %2").arg(timeout).arg(DM1->k_kod)); }
+    int tryb_stolowka() override { return zapiszPracownika(QStringLiteral("tryb_stolowka")); }
+    int p_info(int timeout) override { return zapiszPracownika(QStringLiteral("p_info(%1)").arg(timeout)); }
+    int ust() override { return zapisz(QStringLiteral("ust")); }
+
+private:
+    int zapisz(const QString& w)
+    {
+        wywolania << w;
+        if (DM1->AktywnyEdit)
+            czytnik_wyciszony = false;
+        return ekran_anuluj;
+    }
+    int zapiszPracownika(const QString& w)
+    {
+        if (DM1->IBPracownik->isOpen() && !DM1->IBPracownik->isEmpty())
+            pracownik = DM1->IBPracownik->field(QStringLiteral("NAZWISKO")).asString();
+        return zapisz(w);
+    }
+};
+
+// A station whose ini file points at the test's database copy, with its main form.
+class DyspozycjaTest : public BazaTest {
+protected:
+    void SetUp() override
+    {
+        BazaTest::SetUp();
+        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
+        ustawBaze(kopia->sciezka());
+        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        forma->tryb = QLatin1Char('Z');
+        forma->brama = QLatin1Char('3');
+        forma->kuracjusz_timeout = 30;
+        forma->pracownik_timeout = 60;
+        forma->rcp_zegar = 1;
+        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        ustaw_sluchacza_komunikatow([this](const QString& t, const QColor& k) { banery.push_back({t, k}); });
+        QFile::remove(sciezka_logu());
+    }
+    void TearDown() override
+    {
+        ustaw_sluchacza_komunikatow({});
+        ustaw_fabryke_ekranow(poprzednia);
+        forma.reset();
+        BazaTest::TearDown();
+    }
+    void ustawBaze(const QString& nazwa)
+    {
+        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", nazwa));
+    }
+
+    // One card at the main screen; checks what every request must leave behind.
+    void karta(const QString& kod)
+    {
+        fabryka.wywolania.clear();
+        banery.clear();
+        forma->Edit1->setText(kod);
+        obsluz_karte(*forma, kod);
+        ASSERT_FALSE(banery.empty());
+        EXPECT_EQ(banery.front().tekst, czekaj);
+        EXPECT_EQ(banery.front().kolor, zielony);
+        EXPECT_FALSE(DM1->IBBaza->isOpen()) << kod.toStdString();
+        EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1) << kod.toStdString();
+    }
+    // The banners after the waiting one.
+    QStringList komunikaty() const
+    {
+        QStringList l;
+        for (size_t i = 1; i < banery.size(); ++i)
+            l << banery[i].tekst;
+        return l;
+    }
+    QColor ostatniKolor() const { return banery.back().kolor; }
+
+    // Runs statements on a connection of its own (the data module's is closed first).
+    void wykonaj(const QStringList& polecenia)
+    {
+        DM1->IBBaza->close();
+        auto c = testy::polacz(kopia->sciezka());
+        for (const QString& sql : polecenia) {
+            fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
+            t.start();
+            fb::Statement s(&t);
+            s.setParamCheck(false);
+            s.setSql(sql);
+            s.execute();
+            t.commit();
+        }
+    }
+    // TRYB, OPERATOR and BRAMA of the gate events of a patient, oldest first.
+    QStringList zdarzenia(int id_kur)
+    {
+        auto c = testy::polacz(kopia->sciezka());
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = :ID order by ID");
+        s.setParam("ID", id_kur);
+        s.execute();
+        QStringList l;
+        while (!s.eof()) {
+            l << s.text(0) + "/" + s.text(1) + "/" + s.text(2);
+            s.next();
+        }
+        return l;
+    }
+    QString log() const
+    {
+        QFile f(sciezka_logu());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<EnvGuard> program;
+    std::unique_ptr<TValmorentaKiosk_lumera> forma;
+    NagrywajacaFabryka fabryka;
+    FabrykaEkranow* poprzednia = nullptr;
+    std::vector<Baner> banery;
+};
+
+struct Przypadek {
+    char tryb;
+    const char* kod;
+    const char* ekran;     // the one screen expected, or "" for none
+    const char* komunikat; // the banner after the waiting one, or "" for none
+};
+
+TEST_F(DyspozycjaTest, RoutesEachCardByModeAndRights)
+{
+    const Przypadek przypadki[] = {
+        // patients
+        {'Z', "$Z1", "k_info(30) $Z1", ""},
+        {'S', "$Z1", "k_info(30) $Z1", ""},
+        {'B', "$Z1", "k_info(30) $Z1", ""},
+        {'R', "$Z1", "k_info(30) $Z1", ""},
+        {'Z', "$Z3", "", "Nie rozpoznano karty!"}, // stay ended
+        {'Z', "*0004511111", "k_info(30) $Z1", ""}, // raw number looked up first
+        {'Z', "$Z999", "", "Nie rozpoznano karty!"},
+        // treatment room: 218, 219 or 228
+        {'Z', "$$1", "p_info(60)", ""},
+        {'Z', "$$2", "p_info(60)", ""},
+        {'Z', "$$3", "", "Nie masz uprawnień!"},
+        {'Z', "$$4", "", "Nie masz uprawnień!"},
+        {'Z', "STOLOWKA1", "", "Nie masz uprawnień!"}, // typed code of the canteen employee
+        // canteen: 218 or 143
+        {'S', "$$3", "tryb_stolowka", ""},
+        {'S', "$$2", "tryb_stolowka", ""},
+        {'S', "$$1", "", "Nie masz uprawnień!"},
+        // pool and any other mode: settings with 218
+        {'B', "$_B1", "b_info(1,30)", ""},
+        {'B', "$_B17", "b_info(17,30)", ""},
+        {'B', "$_BXY", "b_info(-1,30)", ""},
+        {'Z', "$_B1", "", "Nie rozpoznano karty!"}, // pool codes only at the pool
+        {'B', "$$2", "ust", ""},
+        {'B', "$$1", "", "Nie masz uprawnień!"},
+        {'N', "$$10", "ust", ""},
+        {'N', "$$4", "", "Nie masz uprawnień!"},
+        // work-time clock: no rights needed
+        {'R', "$_P4", "r_info(4,1)", "Zdarzenie zapisano pomyślnie!"},
+        {'R', "*0007700004", "r_info(4,1)", "Zdarzenie zapisano pomyślnie!"}, // priority P: "$_P4"
+        {'R', "$$4", "r_info(4,1)", "Zdarzenie zapisano pomyślnie!"},
+        {'R', "KOD4321", "r_info(4,1)", "Zdarzenie zapisano pomyślnie!"},
+        {'R', "*0004566666", "r_info(11,1)", "Zdarzenie zapisano pomyślnie!"}, // employee wins the shared number
+        {'R', "$$10", "", "Nie znaleziono pracownika!"}, // operator without an employee
+        {'R', "$_P0", "", "Nie znaleziono pracownika!"},
+        {'R', "$_PX", "", "Nie znaleziono pracownika!"},
+        {'Z', "$_P4", "", "Nie rozpoznano karty!"},
+        // blocked and unknown
+        {'Z', "$$5", "", "Jesteś na zwolnieniu lekarskim!"},
+        {'R', "$$6", "", "Jesteś na urlopie!"},
+        {'Z', "NIEZNANY", "", "Nie rozpoznano karty!"},
+        {'Z', "*0009999999", "", "Nie rozpoznano karty!"}, // number of no card: empty code
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(std::string(1, p.tryb) + " " + p.kod);
+        forma->tryb = QLatin1Char(p.tryb);
+        karta(QString::fromUtf8(p.kod));
+        const QStringList ekrany = *p.ekran ? QStringList{QString::fromUtf8(p.ekran)} : QStringList{};
+        EXPECT_EQ(fabryka.wywolania, ekrany);
+        const QStringList kom = *p.komunikat ? QStringList{QString::fromUtf8(p.komunikat)} : QStringList{};
+        EXPECT_EQ(komunikaty(), kom) << log().toStdString();
+        if (!kom.isEmpty()) {
+            EXPECT_EQ(ostatniKolor(), QString::fromUtf8(p.komunikat) == "Zdarzenie zapisano pomyślnie!" ? zielony : czerwony);
+        }
+        EXPECT_TRUE(forma->Edit1->text().isEmpty());
+        EXPECT_EQ(forma->rcp_zegar, 1);
+    }
+    EXPECT_TRUE(fabryka.czytnik_wyciszony);
+}
+
+TEST_F(DyspozycjaTest, ScreensSeeThePersonOfTheCard)
+{
+    karta("$$1");
+    EXPECT_EQ(fabryka.pracownik, "Zielińska Anna");
+    forma->tryb = QLatin1Char('S');
+    karta("STOLOWKA1");
+    EXPECT_EQ(fabryka.wywolania, QStringList{"tryb_stolowka"});
+    EXPECT_EQ(fabryka.pracownik, "Wójcik Halina");
+}
+
+TEST_F(DyspozycjaTest, WorkTimeScreenClosedWithoutSavingIsReported)
+{
+    forma->tryb = QLatin1Char('R');
+    fabryka.odpowiedz_r = ekran_anuluj;
+    karta("$_P4");
+    EXPECT_EQ(fabryka.wywolania, QStringList{"r_info(4,1)"});
+    EXPECT_EQ(komunikaty(), QStringList{"Anulowano zapisywanie zdarzenia!"});
+    EXPECT_EQ(ostatniKolor(), czerwony);
+}
+
+TEST_F(DyspozycjaTest, WedgeReaderNumbersAreReversedOnlyWhenComplete)
+{
+    wykonaj({"update KURACJUSZE set KLUCZ_RFID = '78563412' where ID = 1"});
+    karta(":12345678?");
+    EXPECT_EQ(fabryka.wywolania, QStringList{"k_info(30) $Z1"});
+    karta(":12345678"); // no closing "?": recognised as it stands
+    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_EQ(komunikaty(), QStringList{"Nie rozpoznano karty!"});
+}
+
+struct Brama {
+    const char* kod;
+    int wynik;
+    int opcja;
+    const char* litera;    // row written, or "" for none
+    const char* komunikat; // banner, or "" for none
+};
+
+TEST_F(DyspozycjaTest, GateChoiceWritesTheEventLetter)
+{
+    forma->tryb = QLatin1Char('W');
+    forma->wejscia_id_pracownika = 2;
+    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime(); // else the clock logs the operator out
+    const Brama przypadki[] = {
+        {"$Z2", ekran_ok, 0, "J", "Zdarzenie zapisano pomyślnie!"},
+        {"$Z2", ekran_ok, -1, "B", "Zdarzenie zapisano pomyślnie!"},
+        {"$Z2", ekran_ok, 1, "", "Błąd określenia rodzaju zdarzenia!"}, // must not leave
+        {"$Z1", ekran_ok, 0, "I", "Zdarzenie zapisano pomyślnie!"},
+        {"$Z1", ekran_ok, 1, "O", "Zdarzenie zapisano pomyślnie!"},
+        {"$Z1", ekran_ok, -1, "A", "Zdarzenie zapisano pomyślnie!"},
+        {"$Z1", ekran_ok, 7, "", "Błąd określenia rodzaju zdarzenia!"},
+        {"$Z1", ekran_anuluj, 0, "", ""}, // closed without a choice: nothing at all
+        {"*4522222333", ekran_ok, 0, "J", "Zdarzenie zapisano pomyślnie!"},
+    };
+    for (const Brama& p : przypadki) {
+        SCOPED_TRACE(std::string(p.kod) + " " + std::to_string(p.opcja));
+        const int id = QString(p.kod).endsWith('1') ? 1 : 2;
+        const QStringList przed = zdarzenia(id);
+        fabryka.odpowiedz_wejscia = {p.wynik, p.opcja};
+        karta(QString::fromUtf8(p.kod));
+        EXPECT_EQ(fabryka.wywolania, QStringList{"wejsc_info"});
+        QStringList oczekiwane = przed;
+        if (*p.litera)
+            oczekiwane << QString::fromUtf8(p.litera) + "/2/3";
+        EXPECT_EQ(zdarzenia(id).join(" "), oczekiwane.join(" ")) << log().toStdString();
+        const QStringList kom = *p.komunikat ? QStringList{QString::fromUtf8(p.komunikat)} : QStringList{};
+        EXPECT_EQ(komunikaty(), kom);
+        if (*p.litera) {
+            EXPECT_EQ(ostatniKolor(), niebieskawy);
+        } else if (!kom.isEmpty()) {
+            EXPECT_EQ(ostatniKolor(), czerwony);
+        }
+    }
+}
+
+TEST_F(DyspozycjaTest, GateChoiceShowsThePatient)
+{
+    forma->tryb = QLatin1Char('W');
+    fabryka.odpowiedz_wejscia = {ekran_anuluj, -1};
+
+    karta("$Z2");
+    const DaneWejscia ps = fabryka.dane_wejscia;
+    EXPECT_EQ(ps.nazwiskoimie, "Wiśniewski Józef");
+    EXPECT_EQ(ps.pobyt, "Leczenie uzdrowiskowe NFZ");
+    EXPECT_EQ(ps.nrpokoju, "102");
+    EXPECT_EQ(ps.obiekt, "Sanatorium „Jodła”");
+    EXPECT_TRUE(ps.uwaga1);
+    EXPECT_TRUE(ps.uwaga2);
+    EXPECT_EQ(ps.kolor, QColor(0xA5, 0x47, 0x49));
+    EXPECT_EQ(ps.pobyt_oddo_kolor, QColor(Qt::black));
+    EXPECT_FALSE(ps.zdjecie.isNull()); // the stored JPEG
+    EXPECT_TRUE(ps.pobyt_oddo.contains(" - "));
+    EXPECT_TRUE(ps.pobyt_oddo.contains(QString::number(QDate::currentDate().addDays(11).year())));
+
+    karta("$Z3"); // stay ended: still shown at a gate, dates in red
+    const DaneWejscia po = fabryka.dane_wejscia;
+    EXPECT_EQ(fabryka.wywolania, QStringList{"wejsc_info"});
+    EXPECT_FALSE(po.uwaga1);
+    EXPECT_EQ(po.kolor, QColor(0x6C, 0xA8, 0x44));
+    EXPECT_EQ(po.pobyt_oddo_kolor, czerwony);
+    EXPECT_FALSE(po.zdjecie.isNull()); // no photo: the stand-in picture
+
+    karta("$Z6"); // no room: dashes
+    EXPECT_EQ(fabryka.dane_wejscia.nrpokoju, " - ");
+    EXPECT_EQ(fabryka.dane_wejscia.obiekt, " - ");
+}
+
+TEST_F(DyspozycjaTest, FirstEmployeeAtTheGateLogsInThenSettingsNeedRights)
+{
+    forma->tryb = QLatin1Char('W');
+    ASSERT_EQ(forma->wejscia_id_pracownika, -1);
+    karta("$$4"); // no rights at all
+    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(komunikaty().isEmpty());
+    EXPECT_EQ(forma->wejscia_id_pracownika, 4);
+    EXPECT_EQ(forma->wejscia_nazwisko_pracownika, "Kamiński Jan");
+    ASSERT_TRUE(forma->wejscia_logowanie_pracownika.isValid());
+    EXPECT_LT(std::abs(forma->wejscia_logowanie_pracownika.secsTo(QDateTime::currentDateTime())), 120);
+
+    karta("$$4");
+    EXPECT_EQ(komunikaty(), QStringList{"Nie masz uprawnień!"});
+    karta("$$2");
+    EXPECT_EQ(fabryka.wywolania, QStringList{"ust"});
+    EXPECT_EQ(forma->wejscia_id_pracownika, 4);
+
+    fabryka.odpowiedz_wejscia = {ekran_ok, 1};
+    karta("$Z1"); // the logged-in operator is written with the event
+    EXPECT_EQ(zdarzenia(1).value(0), "O/4/3");
+}
+
+TEST_F(DyspozycjaTest, GateRowNotWrittenIsRolledBackAndReported)
+{
+    wykonaj({"create exception E_BRAMA 'brama zamknięta'",
+             "create trigger KURACJUSZE_IO_TEST for KURACJUSZE_IO before insert as begin exception E_BRAMA; end"});
+    forma->tryb = QLatin1Char('W');
+    karta("$Z1");
+    EXPECT_EQ(komunikaty(), QStringList{"Błąd zatwierdzania!"});
+    EXPECT_EQ(ostatniKolor(), czerwony);
+    EXPECT_TRUE(zdarzenia(1).isEmpty());
+    EXPECT_TRUE(log().contains("Błąd zatwierdzania: ")) << log().toStdString();
+    EXPECT_TRUE(forma->Edit1->text().isEmpty());
+}
+
+TEST_F(DyspozycjaTest, DeletedClockDisablesTheWorkTimeClockUntilRestart)
+{
+    forma->tryb = QLatin1Char('R');
+    wykonaj({"delete from DEF_ZEGAR_RCP where ID = 1"});
+    karta("$_P4");
+    EXPECT_EQ(komunikaty(), QStringList{"Skonfiguruj poprawnie zegar RCP!"});
+    EXPECT_EQ(forma->rcp_zegar, -1);
+    wykonaj({"insert into DEF_ZEGAR_RCP (ID, OPIS, OBIEKT) values (1, 'Zegar RCP – portiernia', 1)"});
+    karta("$$4"); // back in the database, but only a restart reads it again
+    EXPECT_EQ(komunikaty(), QStringList{"Skonfiguruj poprawnie zegar RCP!"});
+    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+}
+
+TEST_F(DyspozycjaTest, FailedClockQueryKeepsTheClock)
+{
+    forma->tryb = QLatin1Char('R');
+    wykonaj({"drop trigger DEF_ZEGAR_RCP_BI", "drop table DEF_ZEGAR_RCP"});
+    karta("$_P4");
+    EXPECT_EQ(forma->rcp_zegar, 1);
+    EXPECT_EQ(komunikaty(), QStringList{"Nieoczekiwany błąd!"});
+    EXPECT_EQ(ostatniKolor(), czerwony);
+    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_EQ(forma->Edit1->text(), "$_P4"); // kept after an unexpected error
+    EXPECT_TRUE(log().contains("DEF_ZEGAR_RCP")) << log().toStdString();
+}
+
+TEST_F(DyspozycjaTest, UnreachableDatabaseEndsTheRequest)
+{
+    ustawBaze(dir.path() + "/brak.fdb");
+    karta("$Z1");
+    EXPECT_EQ(komunikaty(), QStringList{"Błąd połączenia z bazą!"});
+    EXPECT_EQ(ostatniKolor(), czerwony);
+    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(forma->Edit1->text().isEmpty());
+}
+
+TEST(DyspozycjaKolory, BgrValuesBecomeRgb)
+{
+    EXPECT_EQ(kolor_bgr(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(kolor_bgr(0x008000), QColor(0, 128, 0));
+    EXPECT_EQ(kolor_bgr(0xF0CAA6), QColor(0xA6, 0xCA, 0xF0));
+}
+
+TEST(DyspozycjaFabryka, DefaultScreensCloseAndAFactoryCanBeReplaced)
+{
+    FabrykaEkranow& domyslna = fabryka_ekranow();
+    EXPECT_EQ(domyslna.k_info(30), ekran_anuluj);
+    EXPECT_NE(domyslna.r_info(4, 1), ekran_ok);
+    EXPECT_NE(domyslna.wejsc_info({}).wynik, ekran_ok);
+    NagrywajacaFabryka inna;
+    FabrykaEkranow* stara = ustaw_fabryke_ekranow(&inna);
+    EXPECT_EQ(&fabryka_ekranow(), &inna);
+    ustaw_fabryke_ekranow(stara);
+    EXPECT_EQ(&fabryka_ekranow(), &domyslna);
+}
+
+} // namespace
+
+namespace {
+
+// The logo route: the confirmation dialog takes the card typed into it, then the
+// settings open for an administrator only.
+TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
+{
+    struct Przypadek {
+        const char* karta; // empty: the dialog is closed without a card
+        bool ustawienia;
+        const char* komunikat;
+    } przypadki[] = {
+        {"$$2", true, nullptr},
+        {"$$1", false, "Nie masz uprawnień!"},
+        {"", false, nullptr},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.karta);
+        fabryka.wywolania.clear();
+        banery.clear();
+        QTimer::singleShot(0, [&] {
+            auto* okno = qobject_cast<Tpodaj_haslo*>(QApplication::activeModalWidget());
+            ASSERT_NE(okno, nullptr);
+            if (QString(p.karta).isEmpty()) {
+                okno->Image2Click();
+                return;
+            }
+            QTest::keyClicks(okno->Edit1, p.karta);
+            QTest::keyClick(okno->Edit1, Qt::Key_Return);
+        });
+        forma->Image1DblClick();
+        EXPECT_EQ(fabryka.wywolania.contains("ust"), p.ustawienia);
+        if (p.komunikat)
+            EXPECT_TRUE(std::any_of(banery.begin(), banery.end(), [&](const Baner& b) { return b.tekst == p.komunikat; }));
+        EXPECT_FALSE(DM1->IBBaza->isOpen());
+        EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);
+    }
+}
+
+} // namespace
