@@ -72,7 +72,7 @@ QImage obraz_bez_zdjecia()
 // database fault never passes for a missing clock.
 bool zegar_rcp_istnieje(int zegar)
 {
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
     s->setSql(sql_teksty::ZegarRcpIstnieje);
@@ -140,7 +140,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         return;
     }
     const int id_kur = kur->field(QStringLiteral("ID")).asInteger();
-    NowySql s = nowy_sql(0);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
     try {
         if (!s)
             throw fb::Error(QStringLiteral("Brak połączenia z bazą"));

@@ -60,10 +60,7 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     IBBaza->setDatabaseName(QStringLiteral("Valmorenta"));
     IBBaza->setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
                        QStringLiteral("lc_ctype=WIN1250")});
-    IBTr1 = new fb::Transaction(IBBaza,
-                                {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait"), QStringLiteral("read")},
-                                fb::EndAction::Commit, this);
+    IBTr1 = new fb::Transaction(IBBaza, fb::TransactionKind::ReadOnly, this);
     IBKuracjusz = new fb::Dataset(IBTr1, this);
     IBKuracjusz->setSql(sql_teksty::IBKuracjusz);
     connect(IBKuracjusz, &fb::Dataset::afterClose, this, [this] { k_kod.clear(); });
@@ -73,9 +70,7 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     IBPracownik->setSql(sql_teksty::IBPracownik);
     connect(IBPracownik, &fb::Dataset::afterClose, this, [this] { p_kod.clear(); });
 
-    IBTrRFID = new fb::Transaction(IBBaza,
-                                   {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                    QStringLiteral("nowait")},
+    IBTrRFID = new fb::Transaction(IBBaza, fb::optionsOf(fb::TransactionKind::ReadCommitted),
                                    fb::EndAction::Commit, this);
     IBRFID = new fb::Dataset(IBTrRFID, this);
     IBRFID->setSql(sql_teksty::IBRFID);
@@ -141,7 +136,7 @@ void TDM1::nadaj_opis_komputera(const QString& id_stacji, const QString& opis)
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
         return;
-    NowySql s = nowy_sql(0);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
     if (!s)
         return;
     try {
@@ -159,7 +154,7 @@ namespace {
 // One text column of the first row on a new read-only statement; no row gives nullopt.
 std::optional<QString> pierwszy_tekst(const QString& sql, const QString& nazwa, const QString& wartosc)
 {
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw fb::Error(QStringLiteral("Nie można rozpocząć transakcji"));
     s->setSql(sql);
@@ -191,31 +186,12 @@ QString TDM1::pomocnicza_zwroc_pole_string(const QString& pole)
     return pierwszy_tekst(sql_teksty::PomocniczaPole, QStringLiteral("POLE"), pole).value_or(QString()).trimmed();
 }
 
-QStringList parametry_transakcji(int rodzaj)
-{
-    switch (rodzaj) {
-    case 0: return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
-    case 1: return {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    case 2: return {QStringLiteral("read"), QStringLiteral("consistency")};
-    case 3: return {QStringLiteral("write"), QStringLiteral("consistency")};
-    case 4:
-        return {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                QStringLiteral("nowait")};
-    default: return {};
-    }
-}
-
-fb::EndAction domyslna_akcja(int rodzaj)
-{
-    return rodzaj == 4 ? fb::EndAction::Commit : fb::EndAction::Rollback;
-}
-
-std::unique_ptr<fb::Transaction> utworz_transakcje(int rodzaj)
+std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj)
 {
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
         return nullptr;
-    auto t = std::make_unique<fb::Transaction>(baza, parametry_transakcji(rodzaj), domyslna_akcja(rodzaj));
+    auto t = std::make_unique<fb::Transaction>(baza, rodzaj);
     try {
         t->start();
     } catch (const fb::Error& e) {
@@ -246,7 +222,7 @@ NowySql::~NowySql()
     m_tr.reset();
 }
 
-NowySql nowy_sql(int rodzaj)
+NowySql nowy_sql(fb::TransactionKind rodzaj)
 {
     auto t = utworz_transakcje(rodzaj);
     if (!t)
@@ -262,7 +238,7 @@ std::unique_ptr<fb::Dataset> utworz_zapytanie(fb::Transaction* transakcja)
     return std::make_unique<fb::Dataset>(transakcja);
 }
 
-std::unique_ptr<fb::Dataset> nowe_zapytanie(int rodzaj)
+std::unique_ptr<fb::Dataset> nowe_zapytanie(fb::TransactionKind rodzaj)
 {
     auto t = utworz_transakcje(rodzaj);
     if (!t)
@@ -306,7 +282,7 @@ bool sql_wartosc(fb::Transaction* transakcja, const QString& sql, const QString&
             s = obcy.get();
         } else {
             const bool select = sql.left(7).compare(QLatin1String("select "), Qt::CaseInsensitive) == 0;
-            wlasny = nowy_sql(select ? 4 : 0);
+            wlasny = nowy_sql(select ? fb::TransactionKind::ReadOnly : fb::TransactionKind::ReadCommitted);
             s = wlasny.get();
         }
         if (!s)
@@ -422,7 +398,7 @@ QDateTime czas_serwera()
         ~Koniec() { czyta = false; }
     } koniec;
     try {
-        NowySql s = nowy_sql(4);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
         if (!s)
             return wynik;
         s->setSql(sql_teksty::CzasSerwera);

@@ -77,12 +77,9 @@ private:
     fb::Connection* m_poprzednia;
 };
 
-// Transaction kinds: 0 read committed read-write, 1 snapshot, 2 read-only consistency,
-// 3 read-write consistency, 4 read-only read committed (commits by default).
-QStringList parametry_transakcji(int rodzaj);
-fb::EndAction domyslna_akcja(int rodzaj);
+// Transactions of the five kinds (fb::TransactionKind), each with its default action.
 
-std::unique_ptr<fb::Transaction> utworz_transakcje(int rodzaj);
+std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj);
 std::unique_ptr<fb::Statement> utworz_sql(fb::Transaction* transakcja);
 // A statement that owns a new transaction of the kind; freeing it ends the transaction.
 class NowySql {
@@ -102,10 +99,10 @@ private:
     std::unique_ptr<fb::Transaction> m_tr;
     std::unique_ptr<fb::Statement> m_stmt;
 };
-NowySql nowy_sql(int rodzaj);
+NowySql nowy_sql(fb::TransactionKind rodzaj);
 std::unique_ptr<fb::Dataset> utworz_zapytanie(fb::Transaction* transakcja);
 // A query that owns a new transaction of the kind (deleted with the query).
-std::unique_ptr<fb::Dataset> nowe_zapytanie(int rodzaj);
+std::unique_ptr<fb::Dataset> nowe_zapytanie(fb::TransactionKind rodzaj);
 
 // SQL NULL as a value, distinct from "no value" (an invalid QVariant).
 QVariant wartosc_null();

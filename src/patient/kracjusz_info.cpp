@@ -274,7 +274,7 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     TimeOut1->TimeOutMsg = 0;
     TimeOut1->TimeOutFlash = 0;
 
-    IBTr1 = utworz_transakcje(4);
+    IBTr1 = utworz_transakcje(fb::TransactionKind::ReadOnly);
     m_plan = utworz_zapytanie(IBTr1.get());
     m_koszyk = utworz_zapytanie(IBTr1.get());
     m_historia = utworz_zapytanie(IBTr1.get());
@@ -492,7 +492,7 @@ void Tk_info::kartaWczytana(const QString& kod)
             }
             QString blad;
             if (DM1->RozpoznajKod(tekst, true, true, 557, blad) == 2) {
-                NowySql q = nowy_sql(0);
+                NowySql q = nowy_sql(fb::TransactionKind::ReadCommitted);
                 q->setSql(sql_teksty::KInfoDowoz);
                 q->setParam(QStringLiteral("KOMPUTER"), id_stacji_lokalnej());
                 q->setParam(QStringLiteral("ID_OPERATORA"), DM1->IBPracownik->field(QStringLiteral("ID")).asInteger());

@@ -106,7 +106,7 @@ bool PotwierdzenieZabiegow::PotwierdzZabieg(const QString& TYP_K, int KUR_ID, co
 
     bool wynik = false;
     try {
-        NowySql sql = nowy_sql(0);
+        NowySql sql = nowy_sql(fb::TransactionKind::ReadCommitted);
         sql->setSql(sql_teksty::ZabiegiOperatorPotw);
         sql->setParam(QStringLiteral("ID_OPERATORA"), id_oper);
         sql->setParam(QStringLiteral("ID_TP"), ID_TP);
@@ -341,7 +341,7 @@ void PotwierdzenieZabiegow::nwykonajClick()
     }
     const int id = l->field(QStringLiteral("ID")).asInteger();
     const int id_oper = DM1->IBPracownik->field(QStringLiteral("ID")).asInteger();
-    NowySql sql = nowy_sql(0);
+    NowySql sql = nowy_sql(fb::TransactionKind::ReadCommitted);
     try {
         sql->setSql(sql_teksty::ZabiegiPotwierdz);
         sql->setParam(QStringLiteral("ZRODLO"), zrodlo);

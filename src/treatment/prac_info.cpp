@@ -214,7 +214,7 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     TimeOut1->TimeOutFlash = 0;
 
     // One read-only read-committed transaction for every query of the screen.
-    IBTransaction1 = utworz_transakcje(4);
+    IBTransaction1 = utworz_transakcje(fb::TransactionKind::ReadOnly);
     m_lista = utworz_zapytanie(IBTransaction1.get());
     m_sumile = utworz_zapytanie(IBTransaction1.get());
     m_query2 = utworz_zapytanie(IBTransaction1.get());

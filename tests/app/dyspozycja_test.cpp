@@ -137,7 +137,7 @@ protected:
         DM1->IBBaza->close();
         auto c = testy::polacz(kopia->sciezka());
         for (const QString& sql : polecenia) {
-            fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+            fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
             t.start();
             fb::Statement s(&t);
             s.setParamCheck(false);
@@ -150,7 +150,7 @@ protected:
     QStringList zdarzenia(int id_kur)
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = :ID order by ID");

@@ -113,13 +113,17 @@ TEST_F(DaneTest, WriteWhoseCommitFailsIsReportedAndNotKept)
 TEST_F(DaneTest, TransactionKinds)
 {
     struct Kind {
-        int rodzaj;
+        fb::TransactionKind rodzaj;
         bool readOnly;
         int isolation; // MON$ISOLATION_MODE: 0 consistency, 1 concurrency, 2/3 read committed
         bool commitsByDefault;
-    } kinds[] = {{0, false, 2, false}, {1, false, 1, false}, {2, true, 0, false}, {3, false, 0, false}, {4, true, 2, true}};
+    } kinds[] = {{fb::TransactionKind::ReadCommitted, false, 2, false},
+                 {fb::TransactionKind::Snapshot, false, 1, false},
+                 {fb::TransactionKind::ReadOnlyTableStability, true, 0, false},
+                 {fb::TransactionKind::TableStability, false, 0, false},
+                 {fb::TransactionKind::ReadOnly, true, 2, true}};
     for (const auto& k : kinds) {
-        SCOPED_TRACE(k.rodzaj);
+        SCOPED_TRACE(int(k.rodzaj));
         auto t = utworz_transakcje(k.rodzaj);
         ASSERT_TRUE(t);
         QVariant w;
@@ -133,21 +137,21 @@ TEST_F(DaneTest, TransactionKinds)
     }
     // A statement of its own transaction: freeing it ends the transaction by default (rollback).
     {
-        NowySql s = nowy_sql(0);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
         ASSERT_TRUE(s);
         s->setSql("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('NIC', 'x')");
         s->execute();
     }
     EXPECT_EQ(ileOpisow("NIC"), 0);
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     ASSERT_TRUE(q);
     q->setSql("select ID from KURACJUSZE order by ID");
     q->open();
     EXPECT_GT(q->recordCount(), 3);
 
     dm->IBBaza->close();
-    EXPECT_FALSE(utworz_transakcje(0));
-    EXPECT_FALSE(nowy_sql(4));
+    EXPECT_FALSE(utworz_transakcje(fb::TransactionKind::ReadCommitted));
+    EXPECT_FALSE(nowy_sql(fb::TransactionKind::ReadOnly));
     EXPECT_FALSE(utworz_sql(nullptr));
     QVariant w;
     EXPECT_FALSE(sql_wartosc(nullptr, "select 1 from RDB$DATABASE", "", {}, w));
@@ -220,7 +224,7 @@ TEST_F(DaneTest, CurrentPatientAndEmployeeQueriesEmptyTheirCodesOnClose)
 
 TEST_F(DaneTest, EveryCatalogueStatementPrepares)
 {
-    auto t = utworz_transakcje(0);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
     for (const auto& p : sql_teksty::katalog()) {
         SCOPED_TRACE(p.nazwa);

@@ -48,7 +48,7 @@ QString tekst(const QList<int>& l)
 
 QVariant wartosc(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setSql(sql);
@@ -171,7 +171,7 @@ protected:
     // double issue shows as a wrong decrease rather than a refusal.
     void przygotuj()
     {
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         for (int s = 0; s < kStacje; ++s) {
             QList<int> l;

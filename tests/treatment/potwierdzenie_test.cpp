@@ -79,7 +79,7 @@ protected:
     void wykonaj(const QString& sql)
     {
         auto c = stacja();
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setParamCheck(false);
@@ -91,7 +91,7 @@ protected:
     QVariant wartosc(const QString& sql)
     {
         auto c = stacja();
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql(sql);
@@ -192,7 +192,7 @@ TEST_F(PotwTest, QueuePersonIsAdmittedUnlessAnotherStationEditsTheEntry)
 {
     wykonaj(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('STACJA-2', 'Recepcja')"));
     auto inna = stacja();
-    fb::Transaction blokada(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction blokada(inna.get(), fb::TransactionKind::ReadCommitted);
     blokada.start();
     {
         fb::Statement s(&blokada);
@@ -223,7 +223,7 @@ TEST_F(PotwTest, CommercialTreatmentTakesStockExactlyOnce)
 {
     EXPECT_EQ(stan_magazynu(), QStringLiteral("10,100"));
     auto inna = stacja();
-    fb::Transaction druga(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction druga(inna.get(), fb::TransactionKind::ReadCommitted);
     na_ekranie([&](Tp_info& e) {
         // Another station is in the middle of confirming it: refused, nothing taken.
         druga.start();
