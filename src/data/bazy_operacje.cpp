@@ -210,11 +210,22 @@ fb::EndAction domyslna_akcja(int rodzaj)
     return rodzaj == 4 ? fb::EndAction::Commit : fb::EndAction::Rollback;
 }
 
+namespace {
+std::function<void(int, fb::Transaction*)> przyTransakcji;
+} // namespace
+
+void ustaw_przy_transakcji(std::function<void(int, fb::Transaction*)> f)
+{
+    przyTransakcji = std::move(f);
+}
+
 std::unique_ptr<fb::Transaction> utworz_transakcje(int rodzaj)
 {
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
         return nullptr;
+    if (przyTransakcji)
+        przyTransakcji(rodzaj, nullptr);
     auto t = std::make_unique<fb::Transaction>(baza, parametry_transakcji(rodzaj), domyslna_akcja(rodzaj));
     try {
         t->start();
@@ -222,6 +233,8 @@ std::unique_ptr<fb::Transaction> utworz_transakcje(int rodzaj)
         zapisz_log(QStringLiteral("Błąd rozpoczęcia transakcji: ") + e.message());
         return nullptr;
     }
+    if (przyTransakcji)
+        przyTransakcji(rodzaj, t.get());
     return t;
 }
 
@@ -411,9 +424,16 @@ QDateTime czas_serwera()
             wynik = zegary::lokalny();
         }
     }
+    // A failed reading is logged, and the log asks for the time again: that one must not
+    // read the server (a dead connection would recurse without end).
+    static thread_local bool czyta = false;
     fb::Connection* baza = biezaca_baza();
-    if (!baza || !baza->isOpen() || swiezy)
+    if (!baza || !baza->isOpen() || swiezy || czyta)
         return wynik;
+    czyta = true;
+    struct Koniec {
+        ~Koniec() { czyta = false; }
+    } koniec;
     try {
         NowySql s = nowy_sql(4);
         if (!s)

@@ -6,6 +6,7 @@
 #include "common/formatdaty.h"
 #include "app/glowne.h"
 #include "data/sql_teksty.h"
+#include "fb/error.h"
 #include "fb/statement.h"
 #include "common/pieniadze.h"
 #include "widgets/clicklabel.h"
@@ -493,6 +494,8 @@ void Tk_info::kartaWczytana(const QString& kod)
             QString blad;
             if (DM1->RozpoznajKod(tekst, true, true, 557, blad) == 2) {
                 NowySql q = nowy_sql(0);
+                if (!q)
+                    throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
                 q->setSql(sql_teksty::KInfoDowoz);
                 q->setParam(QStringLiteral("KOMPUTER"), id_stacji_lokalnej());
                 q->setParam(QStringLiteral("ID_OPERATORA"), DM1->IBPracownik->field(QStringLiteral("ID")).asInteger());

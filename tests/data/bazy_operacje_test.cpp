@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QMap>
 #include <thread>
 
 namespace {
@@ -306,21 +307,31 @@ TEST_F(LogTest, PlantedSymlinkIsNotFollowed)
     QFile::remove(cel);
 }
 
+// Two threads write across one rotation: every line is in the log or its backup, exactly once
+// and whole.
 TEST_F(LogTest, TwoThreadsLoseNoLine)
 {
-    ustaw_prog_logu(4000); // rotating while both write
+    // 400 lines of 42 bytes: one rotation past 10000 bytes, the rest stays below it.
+    ustaw_prog_logu(10000);
     auto pisz = [](char c) {
         for (int i = 0; i < 200; ++i)
-            zapisz_log(QString(20, QLatin1Char(c)));
+            zapisz_log(QStringLiteral("%1%2").arg(QString(17, QLatin1Char(c))).arg(i, 4, 10, QLatin1Char('0')));
     };
     std::thread a(pisz, 'a'), b(pisz, 'b');
     a.join();
     b.join();
-    const QStringList all = linie(kopia()) + linie(sciezka);
-    for (const QString& l : all)
-        EXPECT_TRUE(l.endsWith(QString(20, 'a')) || l.endsWith(QString(20, 'b'))) << l.toStdString();
-    EXPECT_GT(all.size(), 0);
-    EXPECT_LE(all.size(), 400);
+    QMap<QString, int> ile;
+    for (const QString& l : linie(kopia()) + linie(sciezka))
+        ++ile[l.mid(20)];
+    QStringList zle;
+    for (char c : {'a', 'b'})
+        for (int i = 0; i < 200; ++i) {
+            const QString t = QStringLiteral("%1%2").arg(QString(17, QLatin1Char(c))).arg(i, 4, 10, QLatin1Char('0'));
+            if (ile.take(t) != 1)
+                zle << t;
+        }
+    EXPECT_TRUE(zle.isEmpty()) << zle.join(' ').toStdString();
+    EXPECT_TRUE(ile.isEmpty()) << QStringList(ile.keys()).join(' ').toStdString(); // no torn or foreign line
 }
 
 } // namespace
