@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QMap>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -307,31 +308,31 @@ TEST_F(LogTest, PlantedSymlinkIsNotFollowed)
     QFile::remove(cel);
 }
 
-// Two threads write across one rotation: every line is in the log or its backup, exactly once
-// and whole.
-TEST_F(LogTest, TwoThreadsLoseNoLine)
+// Eight threads write across one rotation: every line is in the log or its backup, exactly
+// once and whole.
+TEST_F(LogTest, ThreadsLoseNoLineAcrossARotation)
 {
-    // 400 lines of 42 bytes: one rotation past 10000 bytes, the rest stays below it.
-    ustaw_prog_logu(10000);
-    auto pisz = [](char c) {
-        for (int i = 0; i < 200; ++i)
-            zapisz_log(QStringLiteral("%1%2").arg(QString(17, QLatin1Char(c))).arg(i, 4, 10, QLatin1Char('0')));
-    };
-    std::thread a(pisz, 'a'), b(pisz, 'b');
-    a.join();
-    b.join();
+    // 800 lines of 37 bytes: one rotation past 20000 bytes, the rest stays below it.
+    ustaw_prog_logu(20000);
+    auto tekst = [](int watek, int i) { return QStringLiteral("watek%1 linia%2").arg(watek).arg(i, 4, 10, QLatin1Char('0')); };
+    std::vector<std::thread> watki;
+    for (int w = 0; w < 8; ++w)
+        watki.emplace_back([w, &tekst] {
+            for (int i = 0; i < 100; ++i)
+                zapisz_log(tekst(w, i));
+        });
+    for (auto& w : watki)
+        w.join();
     QMap<QString, int> ile;
     for (const QString& l : linie(kopia()) + linie(sciezka))
         ++ile[l.mid(20)];
     QStringList zle;
-    for (char c : {'a', 'b'})
-        for (int i = 0; i < 200; ++i) {
-            const QString t = QStringLiteral("%1%2").arg(QString(17, QLatin1Char(c))).arg(i, 4, 10, QLatin1Char('0'));
-            if (ile.take(t) != 1)
-                zle << t;
-        }
-    EXPECT_TRUE(zle.isEmpty()) << zle.join(' ').toStdString();
-    EXPECT_TRUE(ile.isEmpty()) << QStringList(ile.keys()).join(' ').toStdString(); // no torn or foreign line
+    for (int w = 0; w < 8; ++w)
+        for (int i = 0; i < 100; ++i)
+            if (ile.take(tekst(w, i)) != 1)
+                zle << tekst(w, i);
+    EXPECT_TRUE(zle.isEmpty()) << zle.size() << " lines lost or repeated, e.g. " << zle.value(0).toStdString();
+    EXPECT_TRUE(ile.isEmpty()) << QStringList(ile.keys()).join('|').toStdString(); // no torn or foreign line
 }
 
 } // namespace
