@@ -3,6 +3,7 @@
 #include "data/zegary.h"
 #include "fb/decimal.h"
 #include "fb/error.h"
+#include "platform/folders.h"
 #include "support/fixtures.h"
 
 #include <QFile>
@@ -11,6 +12,10 @@
 #include <gtest/gtest.h>
 #include <QMap>
 #include <thread>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -264,6 +269,91 @@ TEST_F(LogTest, LinesCarryTimeAndTextInUtf8)
     ASSERT_EQ(l.size(), 1);
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Błąd połączenia z bazą: żółw$").match(l[0]).hasMatch())
         << l[0].toStdString();
+}
+
+// A card code with CR, LF or NUL (a reader frame, a typed code) stays inside its own line.
+TEST_F(LogTest, ControlCharactersInValuesCannotStartALine)
+{
+    zapisz_log(QStringLiteral("$Z1\r\n2000-01-01 00:00:00 Pracownik Nowak") + QChar(0) + QStringLiteral("\t\x7f") + QChar(0x2028)
+               + QStringLiteral("ą"));
+    const QStringList l = linie(sciezka);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l[0].endsWith(QStringLiteral(" $Z1\\x0d\\x0a2000-01-01 00:00:00 Pracownik Nowak\\x00\\x09\\x7f\\u2028ą")))
+        << l[0].toStdString();
+}
+
+// The log is the user's own: in their state folder, in a folder only they can enter, and a file found
+// there readable by others is made private before anything is written to it.
+TEST_F(LogTest, LogLivesInAFolderOfTheUsersOwn)
+{
+    const QFileInfo folder(QFileInfo(sciezka).path());
+    EXPECT_TRUE(sciezka.startsWith(platform::stateFolder() + "/")) << sciezka.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    {
+        QFile f(sciezka);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(sciezka).constData(), 0666), 0);
+    zapisz_log("$Z1");
+    ASSERT_EQ(::stat(QFile::encodeName(sciezka).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(linie(sciezka).size(), 1);
+}
+
+// A log file that belongs to someone else receives nothing.
+TEST_F(LogTest, FileOfAnotherUserReceivesNothing)
+{
+    {
+        QFile f(sciezka);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudzy\n");
+    }
+    if (::chown(QFile::encodeName(sciezka).constData(), ::geteuid() + 1, ::getegid()) != 0)
+        GTEST_SKIP() << "giving a file away needs root";
+    testing::internal::CaptureStderr();
+    zapisz_log("$Z1");
+    zapisz_log("$Z2");
+    const std::string bledy = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linie(sciezka), QStringList{"cudzy"});
+    EXPECT_NE(bledy.find("ValmorentaKiosk.log"), std::string::npos) << bledy;
+    QFile::remove(sciezka);
+}
+
+// A full disk (here the file size limit) takes no half line: the failure is reported once,
+// and the lines that could not be written go out with the next one that can.
+TEST_F(LogTest, FullDiskWritesNoHalfLineAndRetriesOnTheNextLine)
+{
+    zapisz_log(QString(300, QLatin1Char('p')));
+    const qint64 przed = QFileInfo(sciezka).size();
+    struct rlimit stary {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &stary), 0);
+    struct rlimit maly = stary;
+    maly.rlim_cur = rlim_t(przed + 10);
+    auto stara_obsluga = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &maly), 0);
+    zapisz_log("druga linia, dłuższa niż dziesięć bajtów");
+    zapisz_log("trzecia linia, też za długa");
+    const qint64 w_trakcie = QFileInfo(sciezka).size();
+    setrlimit(RLIMIT_FSIZE, &stary);
+    const std::string bledy = testing::internal::GetCapturedStderr();
+    std::signal(SIGXFSZ, stara_obsluga);
+
+    EXPECT_EQ(w_trakcie, przed); // nothing of either line
+    size_t zgloszen = 0;
+    for (size_t i = bledy.find("cannot write the log"); i != std::string::npos; i = bledy.find("cannot write the log", i + 1))
+        ++zgloszen;
+    EXPECT_EQ(zgloszen, 1u) << bledy;
+
+    zapisz_log("czwarta");
+    const QStringList l = linie(sciezka);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_TRUE(l[1].endsWith(" druga linia, dłuższa niż dziesięć bajtów")) << l[1].toStdString();
+    EXPECT_TRUE(l[2].endsWith(" trzecia linia, też za długa")) << l[2].toStdString();
+    EXPECT_TRUE(l[3].endsWith(" czwarta"));
 }
 
 TEST_F(LogTest, RotatesAboveTheThresholdAndKeepsWriting)
