@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/plik_serwera.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,8 +39,7 @@ protected:
         plik = testy::katalogSerwera() + "/" + QFileInfo(dir.path()).fileName() + ".fdb";
         QFile::remove(plik);
         ASSERT_TRUE(QFile::copy(testy::szablonBazy(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        udostepnij_serwerowi(plik);
         nazwa = "127.0.0.1/3050:" + plik;
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", nazwa));
     }
