@@ -276,6 +276,8 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     TimeOut1->TimeOutFlash = 0;
 
     IBTr1 = utworz_transakcje(4);
+    if (!IBTr1 && biezaca_baza()) // not started (connection lost): the queries report it
+        IBTr1 = std::make_unique<fb::Transaction>(biezaca_baza(), parametry_transakcji(4), domyslna_akcja(4));
     m_plan = utworz_zapytanie(IBTr1.get());
     m_koszyk = utworz_zapytanie(IBTr1.get());
     m_historia = utworz_zapytanie(IBTr1.get());

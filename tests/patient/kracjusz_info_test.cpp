@@ -358,6 +358,29 @@ TEST_F(KInfoTest, ConnectionLostAtTheHelpRecordIsReportedAndTheNextCardWorks)
     EXPECT_EQ(pomoce(), QStringList{QStringLiteral("0A-1B-2C-3D-4E-5F/1/2")});
 }
 
+// The connection is lost as the screen is being made: the card ends with the dispatch's
+// message instead of ending the program, and the next card works.
+TEST_F(KInfoTest, ConnectionLostAsTheScreenIsMadeEndsTheCardAndTheNextWorks)
+{
+    struct Zrywajaca : PodgladanaFabrykaEkranu {
+        QString baza;
+        int k_info(int timeout) override
+        {
+            zerwij_polaczenie(baza);
+            return PodgladanaFabrykaEkranu::k_info(timeout);
+        }
+    } zrywajaca;
+    zrywajaca.baza = kopia->sciezka();
+    ustaw_fabryke_ekranow(&zrywajaca);
+    DM1->IBBaza->close();
+    karta(QStringLiteral("$Z1"));
+    ustaw_fabryke_ekranow(&fabryka);
+    EXPECT_EQ(zrywajaca.otwarcia, 0);
+    EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Nieoczekiwany błąd!"));
+    karta(QStringLiteral("$Z1"));
+    EXPECT_EQ(fabryka.otwarcia, 1);
+}
+
 TEST(Pieniadze, PolishMoneyAndQuantityTexts)
 {
     struct {

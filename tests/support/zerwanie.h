@@ -7,6 +7,28 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+// Deletes the attachment of the calling thread's connection (the station's) from another
+// SYSDBA attachment to the same database, as a resort's administrator or a crash would.
+inline void zerwij_polaczenie(const QString& baza)
+{
+    qint64 id = 0;
+    {
+        fb::Transaction t(biezaca_baza(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql(QStringLiteral("select current_connection from rdb$database"));
+        s.execute();
+        id = s.value(0).toLongLong();
+    }
+    auto inna = testy::polacz(baza);
+    fb::Transaction t(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    t.start();
+    fb::Statement s(&t);
+    s.setSql(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1").arg(id));
+    s.execute();
+    t.commit();
+}
+
 // The station's attachment is deleted by another SYSDBA attachment to the same database at
 // the n-th new read-write transaction (kind 0) from now: before it starts (the statement
 // cannot be made) or once it has started (the statement's work fails).
@@ -28,22 +50,7 @@ public:
 private:
     void zerwij()
     {
-        qint64 id = 0;
-        {
-            fb::Transaction t(biezaca_baza(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
-            t.start();
-            fb::Statement s(&t);
-            s.setSql(QStringLiteral("select current_connection from rdb$database"));
-            s.execute();
-            id = s.value(0).toLongLong();
-        }
-        auto inna = testy::polacz(m_baza);
-        fb::Transaction t(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1").arg(id));
-        s.execute();
-        t.commit();
+        zerwij_polaczenie(m_baza);
         m_zerwane = true;
     }
 
