@@ -358,6 +358,27 @@ int TDM1::RozpoznajKod(const QString& kod, bool k, bool p, int gdzie, QString& b
     return wynik;
 }
 
+bool TDM1::PrzywrocPracownika(int id, const QString& kod)
+{
+    if (IBPracownik->isOpen() && !IBPracownik->isEmpty() && IBPracownik->field(QStringLiteral("ID")).asInteger() == id) {
+        p_kod = kod;
+        return true;
+    }
+    IBPracownik->close();
+    if (IBPracownikLinie.isEmpty())
+        IBPracownikLinie << QString();
+    IBPracownikLinie.last() = tekst_prywatny("pracownik_po_id");
+    IBPracownik->setSql(IBPracownikLinie.join(QLatin1Char('\n')));
+    IBPracownik->setParam(QStringLiteral("ID"), id);
+    IBPracownik->open();
+    if (IBPracownik->isEmpty()) {
+        IBPracownik->close();
+        return false;
+    }
+    p_kod = kod;
+    return true;
+}
+
 QString TDM1::ZnajdzRFID(const QString& rfid, const QString& priorytet)
 {
     try {

@@ -8,10 +8,14 @@
 #include "platform/folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QMutex>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,11 +190,22 @@ QString TDM1::pomocnicza_zwroc_pole_string(const QString& pole)
     return pierwszy_tekst(sql_teksty::PomocniczaPole, QStringLiteral("POLE"), pole).value_or(QString()).trimmed();
 }
 
+namespace {
+std::function<void(fb::TransactionKind, fb::Transaction*)> przyTransakcji;
+} // namespace
+
+void ustaw_przy_transakcji(std::function<void(fb::TransactionKind, fb::Transaction*)> f)
+{
+    przyTransakcji = std::move(f);
+}
+
 std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj)
 {
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
         return nullptr;
+    if (przyTransakcji)
+        przyTransakcji(rodzaj, nullptr);
     auto t = std::make_unique<fb::Transaction>(baza, rodzaj);
     try {
         t->start();
@@ -198,6 +213,8 @@ std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj)
         zapisz_log(QStringLiteral("Błąd rozpoczęcia transakcji: ") + e.message());
         return nullptr;
     }
+    if (przyTransakcji)
+        przyTransakcji(rodzaj, t.get());
     return t;
 }
 
@@ -387,10 +404,10 @@ QDateTime czas_serwera()
             wynik = zegary::lokalny();
         }
     }
+    // A failed reading is logged, and the log asks for the time again: that one must not
+    // read the server (a dead connection would recurse without end).
+    static thread_local bool czyta = false;
     fb::Connection* baza = biezaca_baza();
-    // A failed reading logs, and the log line asks for the time again: on a connection whose
-    // server has gone that nested call must not read once more.
-    thread_local bool czyta = false;
     if (!baza || !baza->isOpen() || swiezy || czyta)
         return wynik;
     czyta = true;
@@ -430,6 +447,64 @@ namespace {
 QMutex logMutex;
 QString logSciezka;
 qint64 logProg = 104857600;
+QByteArray logZalegle;        // lines a failed write left for the next one
+bool logBladZgloszony = false; // the current run of failed writes was reported
+constexpr qsizetype MaksZalegle = 1 << 20;
+
+// A logged value (a card code from a reader frame or typed in) must not start a line of its
+// own: control characters are written as \xNN (line separators as \uNNNN).
+QString bez_sterujacych(const QString& tekst)
+{
+    QString wynik;
+    wynik.reserve(tekst.size());
+    for (const QChar c : tekst) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            wynik += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            wynik += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            wynik += c;
+    }
+    return wynik;
+}
+
+// Appends whole lines or nothing: a write cut short (a full disk) is taken back. Only a
+// regular file of this user is written; one left group- or world-readable is made private.
+int dopisz(const QString& sciezka, const QByteArray& dane)
+{
+    const int fd = ::open(QFile::encodeName(sciezka).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return errno;
+    int blad = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        blad = errno;
+    } else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        blad = EPERM;
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        blad = errno;
+    } else {
+        const char* p = dane.constData();
+        qsizetype left = dane.size();
+        while (left > 0) {
+            const ssize_t w = ::write(fd, p, size_t(left));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                blad = w < 0 ? errno : EIO;
+                break;
+            }
+            p += w;
+            left -= w;
+        }
+        if (left > 0 && left < dane.size() && ::ftruncate(fd, st.st_size) != 0 && blad == 0)
+            blad = errno;
+    }
+    ::close(fd);
+    return blad;
+}
 } // namespace
 
 void ustaw_prog_logu(qint64 bajty)
@@ -441,15 +516,22 @@ void ustaw_prog_logu(qint64 bajty)
 QString sciezka_logu()
 {
     QMutexLocker lock(&logMutex);
-    if (logSciezka.isEmpty())
-        logSciezka = platform::tempFolder() + QStringLiteral("ValmorentaKiosk.log");
+    if (logSciezka.isEmpty()) {
+        // The user's own folder: in a shared temporary folder another user could read the
+        // card codes, or plant the file first and stop the log.
+        const QString folder = platform::stateFolder() + QStringLiteral("/ValmorentaKiosk");
+        QDir().mkpath(QFileInfo(folder).path());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        logSciezka = folder + QStringLiteral("/ValmorentaKiosk.log");
+    }
     return logSciezka;
 }
 
 void zapisz_log(const QString& tekst)
 {
-    const QByteArray linia =
-        (formatuj_date(QStringLiteral("yyyy-mm-dd hh:nn:ss "), czas_serwera()) + tekst + QLatin1Char('\n')).toUtf8();
+    const QByteArray linia = (formatuj_date(QStringLiteral("yyyy-mm-dd hh:nn:ss "), czas_serwera()) + bez_sterujacych(tekst)
+                              + QLatin1Char('\n'))
+                                 .toUtf8();
     const QString sciezka = sciezka_logu();
     QMutexLocker lock(&logMutex);
     if (rozmiar_pliku(sciezka) > logProg) {
@@ -458,22 +540,20 @@ void zapisz_log(const QString& tekst)
         ::unlink(QFile::encodeName(kopia).constData());
         ::rename(QFile::encodeName(sciezka).constData(), QFile::encodeName(kopia).constData());
     }
-    // A planted symlink or other non-file is refused rather than written through.
-    const int fd = ::open(QFile::encodeName(sciezka).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
+    // Lines a failed write left go first, in their order.
+    const QByteArray dane = logZalegle + linia;
+    const int blad = dopisz(sciezka, dane);
+    if (blad == 0) {
+        logZalegle.clear();
+        logBladZgloszony = false;
         return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const char* p = linia.constData();
-        qsizetype left = linia.size();
-        while (left > 0) {
-            const ssize_t w = ::write(fd, p, size_t(left));
-            if (w <= 0)
-                break;
-            p += w;
-            left -= w;
-        }
     }
-    ::close(fd);
+    logZalegle = dane;
+    if (logZalegle.size() > MaksZalegle) // the oldest whole lines go
+        logZalegle.remove(0, logZalegle.indexOf('\n', logZalegle.size() - MaksZalegle) + 1);
+    if (!logBladZgloszony) {
+        logBladZgloszony = true;
+        std::fprintf(stderr, "ValmorentaKiosk: cannot write the log %s: %s\n", QFile::encodeName(sciezka).constData(),
+                     std::strerror(blad));
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "fb/database.h"
@@ -39,6 +40,9 @@ public:
 
     // Card identification (implemented in karty.cpp).
     int RozpoznajKod(const QString& kod, bool k, bool p, int gdzie, QString& blad);
+    // Opens the employee again by ID with the code it was recognised by, as no card was read:
+    // no card use is recorded and nothing is logged. False when the employee is gone.
+    bool PrzywrocPracownika(int id, const QString& kod);
     QString ZnajdzRFID(const QString& rfid, const QString& priorytet);
 
     void nadaj_opis_komputera(const QString& id_stacji, const QString& opis);
@@ -80,6 +84,9 @@ private:
 // Transactions of the five kinds (fb::TransactionKind), each with its default action.
 
 std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj);
+// Tests: runs as utworz_transakcje makes a transaction of the kind, before it starts (null)
+// and once it has started (a connection lost at the moment a statement is made or runs).
+void ustaw_przy_transakcji(std::function<void(fb::TransactionKind rodzaj, fb::Transaction* rozpoczeta)> f);
 std::unique_ptr<fb::Statement> utworz_sql(fb::Transaction* transakcja);
 // A statement that owns a new transaction of the kind; freeing it ends the transaction.
 class NowySql {

@@ -212,7 +212,7 @@ void Tpotw_zab_wydr::drukuj(TWydruk td)
     const bool komercyjny = td.pytanie.startsWith(QLatin1Char('K')); // empty counts as "N"
     d.rodzaj = komercyjny ? QStringLiteral("Zabieg komercyjny") : QStringLiteral("Zabieg leczniczy");
 
-    auto transakcja = utworz_transakcje(4);
+    auto transakcja = utworz_transakcje(fb::TransactionKind::ReadOnly);
     auto IBQuery1 = transakcja ? utworz_zapytanie(transakcja.get()) : nullptr;
     if (!IBQuery1)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą danych"));

@@ -107,6 +107,10 @@ bool PotwierdzenieZabiegow::PotwierdzZabieg(const QString& TYP_K, int KUR_ID, co
     bool wynik = false;
     try {
         NowySql sql = nowy_sql(fb::TransactionKind::ReadCommitted);
+        if (!sql) { // the connection is gone
+            komunikat = kBladPotwierdzenia;
+            return false;
+        }
         sql->setSql(sql_teksty::ZabiegiOperatorPotw);
         sql->setParam(QStringLiteral("ID_OPERATORA"), id_oper);
         sql->setParam(QStringLiteral("ID_TP"), ID_TP);
@@ -335,13 +339,23 @@ void PotwierdzenieZabiegow::nwykonajClick()
         przywroc_pracownika(kod);
         return;
     }
-    if (brak_uprawnien({zrodlo == QLatin1String("Z") ? 228 : 219})) {
-        m_ekran.PokazKomunikat(kBrakUprawnien);
+    const int id = l->field(QStringLiteral("ID")).asInteger();
+    NowySql sql;
+    try {
+        if (brak_uprawnien({zrodlo == QLatin1String("Z") ? 228 : 219})) {
+            m_ekran.PokazKomunikat(kBrakUprawnien);
+            return;
+        }
+        sql = nowy_sql(fb::TransactionKind::ReadCommitted);
+    } catch (const std::exception& e) {
+        zapisz_log(QStringLiteral("Błąd zmiany statusu zabiegu: ") + QString::fromUtf8(e.what()));
+    }
+    if (!sql) { // no transaction: nothing to roll back or commit
+        m_ekran.PokazKomunikat(QStringLiteral("Błąd zmiany statusu zabiegu"));
+        odswiez();
         return;
     }
-    const int id = l->field(QStringLiteral("ID")).asInteger();
     const int id_oper = DM1->IBPracownik->field(QStringLiteral("ID")).asInteger();
-    NowySql sql = nowy_sql(fb::TransactionKind::ReadCommitted);
     try {
         sql->setSql(sql_teksty::ZabiegiPotwierdz);
         sql->setParam(QStringLiteral("ZRODLO"), zrodlo);

@@ -39,7 +39,7 @@ protected:
 
     void wykonaj(const QString& sql)
     {
-        auto t = utworz_transakcje(0);
+        auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
         fb::Statement s(t.get());
         s.setSql(sql);
         s.execute();
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(WydrukTest, KazdeZapytanieSiePrzygotowuje)
 {
-    auto t = utworz_transakcje(4);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadOnly);
     for (const QString* sql : potw_wydruk::katalog()) {
         fb::Statement s(t.get());
         s.setSql(*sql);

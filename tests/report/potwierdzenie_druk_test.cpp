@@ -136,7 +136,7 @@ TEST_F(DrukPotwTest, PoPotwierdzeniuDrukujeWybranyWydruk)
         // Back to not performed for the next round.
         // The screen's request has closed the database; another connection resets the row.
         auto baza = testy::polacz(kopia->sciezka());
-        fb::Transaction t(baza.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(baza.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql(QStringLiteral("update KURACJUSZE_ZAB set STATUS = 'N', WYKONANO = null, WYKONAL = null where ID = 8"));

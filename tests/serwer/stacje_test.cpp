@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/plik_serwera.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 
@@ -154,8 +155,7 @@ protected:
         plik = testy::katalogSerwera() + "/" + QFileInfo(dir.path()).fileName() + ".fdb";
         QFile::remove(plik);
         ASSERT_TRUE(QFile::copy(testy::szablonBazy(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        udostepnij_serwerowi(plik);
         nazwa = "127.0.0.1/3050:" + plik;
         c = testy::polacz(nazwa);
     }
