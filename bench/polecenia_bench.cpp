@@ -155,7 +155,7 @@ qint64 zapisy_kart(const QString& baza)
     c.setDatabaseName(baza);
     c.setParams(parametry_polaczenia_programu());
     c.open();
-    fb::Transaction t(&c, {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+    fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
     t.start();
     fb::Statement s(&t);
     s.setSql("select count(*) from KARTY_UZYCIE where KOMPUTER = :K");

@@ -394,7 +394,7 @@ void Twys_przyw::FormShow()
     dzwiek->ustaw(true);
     kom->ustaw(true);
 
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw std::runtime_error("Brak połączenia z bazą danych");
     s->setSql(sql_przywolania::Zabieg);
@@ -430,7 +430,7 @@ void Twys_przyw::WczytajKodyGrupy()
     for (auto* p : kody)
         p->hide();
     QStringList znalezione;
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw std::runtime_error("Brak połączenia z bazą danych");
     s->setSql(sql_przywolania::KodyGrupy);
@@ -460,7 +460,7 @@ void Twys_przyw::SprawdzUrzadzenie(bool komunikaty)
 {
     QString tekst;
     konf_poprawna = false;
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw std::runtime_error("Brak połączenia z bazą danych");
     s->setSql(sql_przywolania::Urzadzenie);

@@ -71,7 +71,7 @@ protected:
     // One value read on a connection of the test's own.
     QVariant wartosc(const QString& sql)
     {
-        fb::Transaction t(obca.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(obca.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql(sql);
@@ -84,7 +84,7 @@ protected:
     }
     void ustawOpis(const QString& opis)
     {
-        fb::Transaction t(obca.get(), {"write", "read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(obca.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql("update or insert into KOMPUTERY_OPIS (MAC, OPIS) values (:MAC, :OPIS)");
@@ -163,7 +163,7 @@ TEST_F(SerwerPolecenTest, NameStoresOnlyAChangedDescription)
 TEST_F(SerwerPolecenTest, RequestsNeverTouchTheScreensConnection)
 {
     ASSERT_TRUE(dm->IBBaza->isOpen());
-    fb::Transaction ekranu(dm->IBBaza, {"write", "read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction ekranu(dm->IBBaza, fb::TransactionKind::ReadCommitted);
     ekranu.start();
     {
         fb::Statement s(&ekranu);
@@ -229,7 +229,7 @@ TEST_F(SerwerPolecenTest, RepliesAreValidJsonWhateverTheDescription)
 TEST_F(SerwerPolecenTest, AFailedNameStoreIsLogged)
 {
     ustawOpis("Stara");
-    fb::Transaction blokada(obca.get(), {"write", "read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction blokada(obca.get(), fb::TransactionKind::ReadCommitted);
     blokada.start();
     {
         fb::Statement s(&blokada);

@@ -88,7 +88,7 @@ protected:
     void wykonaj(const QString& sql)
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setParamCheck(false);
