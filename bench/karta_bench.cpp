@@ -12,6 +12,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "patient/kracjusz_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "platform/inifile.h"
 
 #include <QApplication>
@@ -41,21 +42,17 @@ void oznacz()
 
 // The real patient screen, prepared and loaded; instead of waiting for the patient it
 // notes the moment and closes. The employee's route is noted where its screen opens.
-class Fabryka : public FabrykaPacjenta {
-public:
-    int p_info(int) override
-    {
+void zarejestruj_ekrany(RejestrEkranow& rejestr)
+{
+    zarejestruj_trasy_pacjenta(rejestr, [](Tk_info&) {
         oznacz();
         return ekran_anuluj;
-    }
-
-protected:
-    int pokaz(Tk_info&) override
-    {
+    });
+    rejestr.zarejestruj(Trasa::zabiegi_pracownika, [](const ZadanieEkranu&) {
         oznacz();
-        return ekran_anuluj;
-    }
-};
+        return WynikEkranu{};
+    });
+}
 
 double mediana(std::vector<double> v)
 {
@@ -140,9 +137,8 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
-    Fabryka fabryka;
-    ustaw_fabryke_ekranow(&fabryka);
     TValmorentaKiosk_lumera forma;
+    zarejestruj_ekrany(forma.ekrany);
     forma.tryb = QLatin1Char('Z');
     forma.kuracjusz_timeout = 60;
     forma.pracownik_timeout = 60;
@@ -213,6 +209,5 @@ int main(int argc, char** argv)
                 czas_pracownik, floor_pracownik, czas_pracownik / floor_pracownik);
     ::close(master);
     ::close(slave);
-    ustaw_fabryke_ekranow(nullptr);
     return 0;
 }

@@ -54,6 +54,13 @@ QString albo_kreska(const fb::Field& pole)
     return pole.isNull() ? QStringLiteral(" - ") : pole.asString();
 }
 
+ZadanieEkranu z_czasem(int timeout)
+{
+    ZadanieEkranu z;
+    z.timeout = timeout;
+    return z;
+}
+
 // The picture of a patient without a photo.
 QImage obraz_bez_zdjecia()
 {
@@ -90,7 +97,10 @@ void pokaz_rcp(TValmorentaKiosk_lumera& forma, int id_pracownika)
         komunikat(forma, QStringLiteral("Nie znaleziono pracownika!"), czerwony);
         return;
     }
-    if (fabryka_ekranow().r_info(id_pracownika, forma.rcp_zegar) == ekran_ok)
+    ZadanieEkranu z;
+    z.id = id_pracownika;
+    z.zegar_rcp = forma.rcp_zegar;
+    if (forma.ekrany.otworz(Trasa::czas_pracy, z).wynik == ekran_ok)
         komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zielony);
     else
         komunikat(forma, QStringLiteral("Anulowano zapisywanie zdarzenia!"), czerwony);
@@ -103,7 +113,8 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         komunikat(forma, QStringLiteral("Nie odnaleziono takiej osoby!"), czerwony);
         return;
     }
-    DaneWejscia dane;
+    ZadanieEkranu zadanie;
+    DaneWejscia& dane = zadanie.wejscie;
     try {
         const QByteArray zdjecie = kur->field(QStringLiteral("ZDJECIE")).asBytes();
         if (!zdjecie.isEmpty())
@@ -131,7 +142,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
     dane.uwaga2 = dane.uwaga1;
     dane.kolor = kolor_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
 
-    const WynikWejscia wynik = fabryka_ekranow().wejsc_info(dane);
+    const WynikEkranu wynik = forma.ekrany.otworz(Trasa::wybor_bramy, zadanie);
     if (wynik.wynik != ekran_ok)
         return;
     const QChar litera = litera_zdarzenia(ps, wynik.wybrana_opcja);
@@ -172,7 +183,7 @@ void kuracjusz(TValmorentaKiosk_lumera& forma)
     if (teraz > dzien(kur->field(QStringLiteral("DO_"))))
         komunikat(forma, QStringLiteral("Nie rozpoznano karty!"), czerwony);
     else
-        fabryka_ekranow().k_info(forma.kuracjusz_timeout);
+        forma.ekrany.otworz(Trasa::informacja_kuracjusza, z_czasem(forma.kuracjusz_timeout));
 }
 
 void pracownik(TValmorentaKiosk_lumera& forma)
@@ -197,7 +208,7 @@ void pracownik(TValmorentaKiosk_lumera& forma)
         if (brak_uprawnien({218, 143}))
             komunikat(forma, brak, czerwony);
         else
-            fabryka_ekranow().tryb_stolowka();
+            forma.ekrany.otworz(Trasa::tryb_stolowki);
         return;
     case 'W':
         if (forma.wejscia_id_pracownika == -1) {
@@ -208,20 +219,20 @@ void pracownik(TValmorentaKiosk_lumera& forma)
         } else if (brak_uprawnien({218})) {
             komunikat(forma, brak, czerwony);
         } else {
-            fabryka_ekranow().ust();
+            forma.ekrany.otworz(Trasa::ustawienia);
         }
         return;
     case 'Z':
         if (brak_uprawnien({218, 219, 228}))
             komunikat(forma, brak, czerwony);
         else
-            fabryka_ekranow().p_info(forma.pracownik_timeout);
+            forma.ekrany.otworz(Trasa::zabiegi_pracownika, z_czasem(forma.pracownik_timeout));
         return;
     default:
         if (brak_uprawnien({218}))
             komunikat(forma, brak, czerwony);
         else
-            fabryka_ekranow().ust();
+            forma.ekrany.otworz(Trasa::ustawienia);
         return;
     }
 }
@@ -250,7 +261,9 @@ void obsluz(TValmorentaKiosk_lumera& forma)
             forma.rcp_zegar = -1; // until the next start; the settings keep their value
 
         if (forma.tryb == QLatin1Char('B') && tekst.startsWith(QLatin1String("$_B"))) {
-            fabryka_ekranow().b_info(liczba(tekst.mid(3)), forma.kuracjusz_timeout);
+            ZadanieEkranu z = z_czasem(forma.kuracjusz_timeout);
+            z.id = liczba(tekst.mid(3));
+            forma.ekrany.otworz(Trasa::bilet_basenu, z);
         } else if (forma.tryb == QLatin1Char('R') && tekst.startsWith(QLatin1String("$_P"))) {
             if (forma.rcp_zegar < 0)
                 komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
@@ -316,7 +329,7 @@ void trasa_logo_ustawien(TValmorentaKiosk_lumera& forma)
         return;
     }
     DM1->AktywnyEdit = nullptr;
-    fabryka_ekranow().ust();
+    forma.ekrany.otworz(Trasa::ustawienia);
 }
 
 void podlacz_dyspozycje(TValmorentaKiosk_lumera& forma)

@@ -9,7 +9,7 @@ class TValmorentaKiosk_lumera;
 
 // Card dispatch of the main screen: what a card code read into the main form's
 // hidden edit does, by the station's mode. One call is one request: it connects,
-// recognises the card, opens the screen of its route (through fabryka_ekranow()),
+// recognises the card, opens the screen of its route (from the main form's registry),
 // writes gate events, then commits, empties the edit, closes the database and
 // re-arms the card readers.
 void obsluz_karte(TValmorentaKiosk_lumera& forma, const QString& kod);

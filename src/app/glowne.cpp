@@ -130,7 +130,10 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     adres_karty = [] { return adres_mac(); };
     obsluga_karty = [this](const QString& kod) { obsluz_karte(*this, kod); };
     klawiatura_kodu = [] { return klawiatura_ekranowa(true); };
-    trasa_logo = [this] { trasa_logo_ustawien(*this); };
+    ekrany.zarejestruj(Trasa::logo, [this](const ZadanieEkranu&) {
+        trasa_logo_ustawien(*this);
+        return WynikEkranu{};
+    });
 
     PanelGora = new QWidget(this);
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
@@ -407,13 +410,13 @@ void TValmorentaKiosk_lumera::kartaWczytana(const QString& kod)
 
 void TValmorentaKiosk_lumera::Image1DblClick()
 {
-    if (!trasa_logo)
+    if (!ekrany.zarejestrowana(Trasa::logo))
         return;
     {
         ZajetyEkran zajety(*this);
         PolaczZBaza();
         try {
-            trasa_logo();
+            ekrany.otworz(Trasa::logo);
         } catch (const std::exception& e) {
             NieoczekiwanyBlad(QString::fromLocal8Bit(e.what()));
         }
@@ -440,8 +443,7 @@ void TValmorentaKiosk_lumera::Image4Click()
 
 void TValmorentaKiosk_lumera::wersjaDblClick()
 {
-    if (serwis_zdalny)
-        serwis_zdalny();
+    ekrany.otworz(Trasa::serwis_zdalny);
 }
 
 void TValmorentaKiosk_lumera::Image2Click()

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "screens/ekran_karty.h"
+#include "screens/ekrany.h"
 #include "widgets/clicklabel.h"
 #include <functional>
 
@@ -102,13 +103,14 @@ public:
 
     // What a card code does (Enter in Edit1 or the on-screen keyboard); obsluz_karte by default.
     std::function<void(const QString& kod)> obsluga_karty;
-    // The logo route (employee-card confirmation, rights, settings); run inside an open
-    // request with the database connected, AktywnyEdit null and restored afterwards.
-    std::function<void()> trasa_logo;
+    // The screens by route. The main form registers the logo route (employee-card
+    // confirmation, rights, settings), run inside an open request with the database
+    // connected, AktywnyEdit null and restored afterwards; start-up adds the subsystems'.
+    // The version label's double-click opens the remote-support route.
+    RejestrEkranow ekrany;
+
     // Text typed on the on-screen keyboard (masked); empty when cancelled.
     std::function<QString()> klawiatura_kodu;
-    // Remote support start (version label double-click).
-    std::function<void()> serwis_zdalny;
     // Update service: whether an update of this version waits, and starting it.
     std::function<bool(const QString& wersja)> sprawdz_aktualizacje;
     std::function<bool()> uruchom_aktualizacje;

@@ -2,8 +2,9 @@
 #include "reader/czytnik_rfid.h"
 #include "app/glowne.h"
 #include "data/polaczenie.h"
-#include "patient/fabryka_samoobslugi.h"
+#include "patient/trasy_pacjenta.h"
 #include "platform/singleinstance.h"
+#include "treatment/trasy_zabiegow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,10 +25,11 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
-    FabrykaSamoobslugi ekrany;
-    ustaw_fabryke_ekranow(&ekrany);
     TValmorentaKiosk_lumera okno;
     ValmorentaKiosk_lumera = &okno;
+    // Routes nobody registers keep the closed answer.
+    zarejestruj_trasy_pacjenta(okno.ekrany);
+    zarejestruj_trasy_zabiegow(okno.ekrany);
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
     // Without a window manager full-screen is only a request: cover the screen ourselves.
@@ -43,7 +45,6 @@ int main(int argc, char** argv)
     });
 
     const int wynik = app.exec();
-    ustaw_fabryke_ekranow(nullptr);
     zapomnij_serwer_aktualizacji();
     return wynik;
 }

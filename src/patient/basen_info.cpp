@@ -246,12 +246,3 @@ void Tb_info::Image2Click()
     TimeOut1->setEnabled(false);
     done(ekran_anuluj);
 }
-
-int FabrykaBasenuBramy::b_info(int id, int timeout)
-{
-    Tb_info ekran;
-    ekran.id = id;
-    ekran.TimeOut1->TimeOut = timeout;
-    ekran.setWindowState(Qt::WindowMaximized);
-    return ekran.exec();
-}

@@ -511,19 +511,3 @@ void Tk_info::kartaWczytana(const QString& kod)
     }
     done(ekran_ok);
 }
-
-// ---------------------------------------------------------------- FabrykaPacjenta
-
-int FabrykaPacjenta::k_info(int timeout)
-{
-    Tk_info k_info;
-    k_info.TimeOut1->TimeOut = timeout;
-    k_info.FormShow();
-    return pokaz(k_info);
-}
-
-int FabrykaPacjenta::pokaz(Tk_info& ekran)
-{
-    ekran.showMaximized();
-    return ekran.exec();
-}

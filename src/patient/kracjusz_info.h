@@ -96,13 +96,3 @@ private:
     int m_id_kuracjusza = -1;
     QString m_wpwdnz;
 };
-
-// The screens of the patient self-service; installed over the default factory.
-class FabrykaPacjenta : public FabrykaEkranow {
-public:
-    int k_info(int timeout) override;
-
-protected:
-    // Shows the prepared screen modally (tests look at it while it is shown).
-    virtual int pokaz(Tk_info& ekran);
-};

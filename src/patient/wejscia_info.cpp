@@ -232,12 +232,3 @@ void Twejsc_info::resizeEvent(QResizeEvent* e)
     TEkranKarty::resizeEvent(e);
     PanelKuracjusz->move((width() - PanelKuracjusz->width()) / 2, (height() - PanelKuracjusz->height()) / 2);
 }
-
-WynikWejscia FabrykaBasenuBramy::wejsc_info(const DaneWejscia& dane)
-{
-    Twejsc_info okno;
-    okno.ustaw(dane);
-    okno.setWindowState(Qt::WindowMaximized);
-    const int wynik = okno.exec();
-    return WynikWejscia{wynik, okno.wybrana_opcja};
-}

@@ -590,7 +590,8 @@ void Tp_info::Image1DblClick()
     }
     {
         EkranPodrzedny chroniony;
-        fabryka_ekranow().ust();
+        if (ekrany)
+            ekrany->otworz(Trasa::ustawienia);
     }
     WczytajUstawienia();
     if (ValmorentaKiosk_lumera) {

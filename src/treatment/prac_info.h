@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "screens/ekran_karty.h"
+#include "screens/ekrany.h"
 #include "widgets/picturecontainer.h"
 
 class QLabel;
@@ -71,6 +72,8 @@ public:
     fb::Dataset* ibsumile;
     fb::Dataset* IBQuery2;
     widgets::PictureContainer kontener;
+    // Where the logo finds the settings dialog (none: the logo opens nothing).
+    const RejestrEkranow* ekrany = nullptr;
 
     // Settings (read on creation and after the settings dialog).
     Twyk wyk = Twyk::nie_wykonane;

@@ -157,10 +157,11 @@ TEST_F(EkranGlownyTest, LogoDoubleClickRunsTheRouteWithTheReaderSilent)
     pokaz();
     int razy = 0;
     QLineEdit* w_trakcie = okno->Edit1;
-    okno->trasa_logo = [&] {
+    okno->ekrany.zarejestruj(Trasa::logo, [&](const ZadanieEkranu&) {
         ++razy;
         w_trakcie = dm.AktywnyEdit.data();
-    };
+        return WynikEkranu{};
+    });
     QTest::mouseDClick(okno->Image1, Qt::LeftButton);
     EXPECT_EQ(razy, 1);
     EXPECT_EQ(w_trakcie, nullptr);

@@ -8,11 +8,12 @@
 #include "data/polaczenie.h"
 #include "data/zegary.h"
 #include "patient/kracjusz_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "common/pieniadze.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
+#include "support/podgladany_ekran.h"
 #include "widgets/minihtml.h"
 
 #include <QFile>
@@ -35,8 +36,6 @@ namespace {
 
 const QString czekaj = QStringLiteral("Proszę czekać ...");
 
-using PodgladanaFabrykaEkranu = PodgladanaFabryka<FabrykaPacjenta, Tk_info>;
-
 // A station (not a gate) with its main form; the card goes through the main screen's dispatch.
 class KInfoTest : public BazaTest {
 protected:
@@ -51,11 +50,10 @@ protected:
         forma->pracownik_timeout = 60;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_tick([this] { return tik; });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        zarejestruj_trasy_pacjenta(forma->ekrany, podglad.pokaz());
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_tick({});
         forma.reset();
         BazaTest::TearDown();
@@ -109,8 +107,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaEkranu fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tk_info> podglad;
     quint32 tik = 1000;
 };
 
@@ -131,7 +128,7 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
         int koszyk_po_strzalce = -1;
         bool kursor_koszyka_poprawny = false;
     } w;
-    fabryka.gdy_pokazany = [&](Tk_info& e) {
+    podglad.gdy_pokazany = [&](Tk_info& e) {
         w.imie = e.imienazwisko->text();
         w.typ = e.Label3->text();
         w.okres = e.Label4->text();
@@ -165,8 +162,8 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
         w.koszyk_po_strzalce = e.IBKoszyk->recNo();
     };
     karta(QStringLiteral("$Z1"));
-    ASSERT_EQ(fabryka.otwarcia, 1);
-    EXPECT_TRUE(fabryka.zamkniety_przez_test);
+    ASSERT_EQ(podglad.otwarcia, 1);
+    EXPECT_TRUE(podglad.zamkniety_przez_test);
 
     const QDate dzis = QDate::currentDate();
     EXPECT_EQ(w.imie, QStringLiteral("Zofia Kowalska"));
@@ -212,7 +209,7 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
 TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)
 {
     QString komorka;
-    fabryka.gdy_pokazany = [&](Tk_info& e) { komorka = e.AdvStringGrid1->Cells(0, 1); };
+    podglad.gdy_pokazany = [&](Tk_info& e) { komorka = e.AdvStringGrid1->Cells(0, 1); };
     karta(QStringLiteral("$Z1"));
     EXPECT_EQ(komorka, QStringLiteral("<p align=\"center\">08<sup>05</sup>-08<sup>20</sup></p>"));
 }
@@ -238,8 +235,8 @@ TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
         bool zdjecie = true, dyzurka = true;
         QString koszyk, historia;
         int plan = -1;
-        fabryka.otwarcia = 0;
-        fabryka.gdy_pokazany = [&](Tk_info& e) {
+        podglad.otwarcia = 0;
+        podglad.gdy_pokazany = [&](Tk_info& e) {
             zdjecie = !e.zdjecie->pixmap().isNull();
             dyzurka = e.Label5->isVisible() || e.Label6->isVisible();
             koszyk = e.rzmkoszlabel->text();
@@ -247,7 +244,7 @@ TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
             plan = e.AdvStringGrid1->rowCount();
         };
         karta(QStringLiteral("$Z4"));
-        EXPECT_EQ(fabryka.otwarcia, 1);
+        EXPECT_EQ(podglad.otwarcia, 1);
         EXPECT_EQ(zdjecie, p.zdjecie);
         EXPECT_FALSE(dyzurka);
         EXPECT_EQ(koszyk, QStringLiteral("9,60 zł"));
@@ -259,7 +256,7 @@ TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
 TEST_F(KInfoTest, InactivityClosesTheScreenAfterThePatientTimeOut)
 {
     bool widoczny_przed = false, widoczny_po = true;
-    fabryka.gdy_pokazany = [&](Tk_info& e) {
+    podglad.gdy_pokazany = [&](Tk_info& e) {
         e.TimeOut1->aktywnosc();
         tik += 29 * 1000;
         e.TimeOut1->tik();
@@ -271,8 +268,8 @@ TEST_F(KInfoTest, InactivityClosesTheScreenAfterThePatientTimeOut)
     karta(QStringLiteral("$Z1"));
     EXPECT_TRUE(widoczny_przed);
     EXPECT_FALSE(widoczny_po);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test);
-    EXPECT_EQ(fabryka.wynik, ekran_anuluj);
+    EXPECT_FALSE(podglad.zamkniety_przez_test);
+    EXPECT_EQ(podglad.wynik, ekran_anuluj);
 }
 
 // Any card closes the screen; only an employee's card at a patient who needs help
@@ -298,18 +295,18 @@ TEST_F(KInfoTest, CardAtTheScreenRecordsHelpOnlyForAnEmployeeAtAPatientWhoNeedsI
         DM1->IBBaza->close();
         wykonaj(QStringLiteral("delete from ZABIEGI_DOWOZ"));
         QString wpisany;
-        fabryka.otwarcia = 0;
-        fabryka.zamkniety_przez_test = false;
-        fabryka.gdy_pokazany = [&](Tk_info& e) {
+        podglad.otwarcia = 0;
+        podglad.zamkniety_przez_test = false;
+        podglad.gdy_pokazany = [&](Tk_info& e) {
             e.Edit1->setFocus();
             QTest::keyClicks(e.Edit1, QString::fromUtf8(p.karta));
             wpisany = e.Edit1->text();
             QTest::keyClick(e.Edit1, Qt::Key_Return);
         };
         karta(QString::fromUtf8(p.pacjent));
-        EXPECT_EQ(fabryka.otwarcia, 1);
-        EXPECT_FALSE(fabryka.zamkniety_przez_test);
-        EXPECT_EQ(fabryka.wynik, ekran_ok);
+        EXPECT_EQ(podglad.otwarcia, 1);
+        EXPECT_FALSE(podglad.zamkniety_przez_test);
+        EXPECT_EQ(podglad.wynik, ekran_ok);
         EXPECT_EQ(wpisany, QString::fromUtf8(p.karta));
         const QString zapis = QString::fromUtf8(p.zapis);
         EXPECT_EQ(pomoce(), zapis.isEmpty() ? QStringList() : QStringList{zapis});
@@ -326,10 +323,10 @@ TEST_F(KInfoTest, FailedHelpRecordIsReportedAndNothingIsWritten)
     wykonaj(QStringLiteral("create exception KINFO_TEST 'odmowa'"));
     wykonaj(QStringLiteral("create trigger KINFO_TEST_BI for ZABIEGI_DOWOZ active before insert position 10 as begin "
                            "exception KINFO_TEST; end"));
-    fabryka.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
+    podglad.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
     karta(QStringLiteral("$Z2"));
-    EXPECT_EQ(fabryka.otwarcia, 1);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test); // the screen still closes
+    EXPECT_EQ(podglad.otwarcia, 1);
+    EXPECT_FALSE(podglad.zamkniety_przez_test); // the screen still closes
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Błąd zapisu!"));
     EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_bledu());
     EXPECT_TRUE(pomoce().isEmpty());

@@ -6,6 +6,7 @@
 #include "data/polaczenie.h"
 #include "screens/pytaj.h"
 #include "patient/basen_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "patient/wejscia_info.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"
@@ -260,8 +261,7 @@ TEST_F(BramaTest, EmployeeCardInTheConfirmationDialogLogsTheOperatorIn)
 // Through the card dispatch: the real window is opened and its choice becomes the event letter.
 TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
 {
-    FabrykaBasenuBramy fabryka;
-    FabrykaEkranow* poprzednia = ustaw_fabryke_ekranow(&fabryka);
+    zarejestruj_trasy_pacjenta(forma->ekrany);
     forma->wejscia_id_pracownika = 2;
     forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime();
     struct Przypadek {
@@ -312,7 +312,6 @@ TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
         const QString ostatnia = s.eof() ? QString() : s.text(0);
         EXPECT_EQ(ostatnia, QString::fromLatin1(p.litera) + "/2/3");
     }
-    ustaw_fabryke_ekranow(poprzednia);
 }
 
 } // namespace

@@ -111,13 +111,14 @@ TEST_F(SerwerTest, WrongPasswordIsRefusedWithTheServersMessage)
 }
 
 // Records which screens the cards open.
-class Ekrany : public FabrykaEkranow {
-public:
+struct Ekrany {
     QStringList otwarte;
-    int k_info(int timeout) override
+    void zarejestruj(RejestrEkranow& rejestr)
     {
-        otwarte << QStringLiteral("k_info %1").arg(DM1->k_kod);
-        return ekran_anuluj;
+        rejestr.zarejestruj(Trasa::informacja_kuracjusza, [this](const ZadanieEkranu&) {
+            otwarte << QStringLiteral("k_info %1").arg(DM1->k_kod);
+            return WynikEkranu{};
+        });
     }
 };
 
@@ -126,12 +127,12 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     if (qEnvironmentVariable("KIOSK_FB_SERVER_RESTARTABLE") != QLatin1String("1"))
         GTEST_SKIP() << "the server was not started by the test command";
     Ekrany ekrany;
-    FabrykaEkranow* poprzednia = ustaw_fabryke_ekranow(&ekrany);
     QStringList banery;
     ustaw_sluchacza_komunikatow([&](const QString& t, const QColor&) { banery << t; });
     TValmorentaKiosk_lumera forma;
     forma.tryb = QLatin1Char('Z');
     forma.kuracjusz_timeout = 30;
+    ekrany.zarejestruj(forma.ekrany);
 
     forma.Edit1->setText("$Z1");
     obsluz_karte(forma, "$Z1");
@@ -162,7 +163,6 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     EXPECT_EQ(ekrany.otwarte, (QStringList{"k_info $Z1", "k_info $Z1"})) << banery.join(" | ").toStdString();
 
     ustaw_sluchacza_komunikatow({});
-    ustaw_fabryke_ekranow(poprzednia);
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/modalne.h"
-#include "support/podgladana_fabryka.h"
+#include "support/podgladany_ekran.h"
 #include "treatment/data_zmiana_.h"
-#include "treatment/fabryka_zabiegow.h"
+#include "treatment/trasy_zabiegow.h"
 #include "treatment/lista_zatw.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
@@ -32,8 +32,6 @@
 
 namespace {
 
-using PodgladanaFabrykaListy = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
-
 // The card road on a treatment-room station of group 1, the therapist (operator 1) logged in
 // on the screen; cards are typed into the screens' hidden edits. Station clock: 10:01 today.
 class ListaTest : public BazaTest {
@@ -50,11 +48,10 @@ protected:
         forma->pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_lokalny({});
         forma.reset();
         rejestr().deleteKey(klucz_stacji);
@@ -65,10 +62,10 @@ protected:
 
     void na_ekranie(const std::function<void(Tp_info&)>& f)
     {
-        fabryka.gdy_pokazany = [&](Tp_info& e) { f(e); };
+        podglad.gdy_pokazany = [&](Tp_info& e) { f(e); };
         forma->Edit1->setText(QStringLiteral("$$1"));
         obsluz_karte(*forma, QStringLiteral("$$1"));
-        ASSERT_EQ(fabryka.otwarcia, 1);
+        ASSERT_EQ(podglad.otwarcia, 1);
     }
 
     static void karta(QLineEdit* edit, const QString& kod)
@@ -94,8 +91,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaListy fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tp_info> podglad;
 };
 
 // Two patients' cards fill the batch list (a repeated card selects its row and adds nothing);
@@ -127,7 +123,7 @@ TEST_F(ListaTest, BatchOfTwoPatientsIsConfirmedByTheEmployeesCard)
 TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
 {
     for (bool anuluj : {false, true}) {
-        fabryka.otwarcia = 0;
+        podglad.otwarcia = 0;
         QString banner;
         int po_obcej_karcie = 0, po_liscie = 0;
         bool potwierdzony = false;
@@ -203,7 +199,7 @@ TEST_F(ListaTest, DayPickerSwitchesTheScreensDay)
         int wynik;   // the screen's day afterwards, days from today
     } przypadki[] = {{1, true, 1}, {-1, false, 0}};
     for (const auto& p : przypadki) {
-        fabryka.otwarcia = 0;
+        podglad.otwarcia = 0;
         QDate pokazany, po;
         na_ekranie([&](Tp_info& e) {
             gdy_modalne<Tdata_zmiana>([&](Tdata_zmiana* d) {

@@ -10,8 +10,8 @@
 #include "platform/settingsstore.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
-#include "treatment/fabryka_zabiegow.h"
+#include "support/podgladany_ekran.h"
+#include "treatment/trasy_zabiegow.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 
@@ -24,8 +24,6 @@
 #include <memory>
 
 namespace {
-
-using PodgladanaFabrykaPotw = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
 
 // A treatment-room station of group 1; the therapist (operator 1, rights 228 and 219) opens
 // the screen with a card and the test works on the shown screen. Station clock: 10:01 today.
@@ -43,13 +41,12 @@ protected:
         forma->pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
         // The operators of the rights cases are not held back by the work schedule.
         wykonaj(QStringLiteral("update OPERATORZY set UHPNO = 'T' where ID in (5, 6, 7)"));
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_lokalny({});
         forma.reset();
         rejestr().deleteKey(klucz_stacji);
@@ -61,10 +58,10 @@ protected:
     // Runs f on the shown screen opened by the therapist's card.
     void na_ekranie(const std::function<void(Tp_info&)>& f)
     {
-        fabryka.gdy_pokazany = [&](Tp_info& e) { f(e); };
+        podglad.gdy_pokazany = [&](Tp_info& e) { f(e); };
         forma->Edit1->setText(QStringLiteral("$$1"));
         obsluz_karte(*forma, QStringLiteral("$$1"));
-        ASSERT_EQ(fabryka.otwarcia, 1);
+        ASSERT_EQ(podglad.otwarcia, 1);
     }
 
     static void pracownik(const QString& kod)
@@ -116,8 +113,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaPotw fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tp_info> podglad;
 };
 
 // A therapeutic treatment becomes performed by the employee; with the hour correction set its
@@ -133,7 +129,7 @@ TEST_F(PotwTest, ConfirmsTherapeuticTreatmentAndCorrectsTheHourOnlyWhenSet)
             e.kzgz = kzgz;
             ok = potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, komunikat);
         });
-        fabryka.otwarcia = 0;
+        podglad.otwarcia = 0;
         EXPECT_TRUE(ok) << kzgz;
         EXPECT_EQ(komunikat, QString());
         EXPECT_EQ(status(8), QStringLiteral("T"));

@@ -14,8 +14,8 @@
 #include "platform/settingsstore.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
-#include "treatment/fabryka_zabiegow.h"
+#include "support/podgladany_ekran.h"
+#include "treatment/trasy_zabiegow.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
@@ -37,8 +37,6 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 
 namespace {
 
-using PodgladanaFabrykaEkranu = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
-
 // A treatment-room station (mode Z) of group 1 with its main form; the therapist's
 // card goes through the main screen's dispatch. The station clock reads 10:01 today.
 class PInfoTest : public BazaTest {
@@ -57,11 +55,10 @@ protected:
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_tick([this] { return tik; });
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_tick({});
         zegary::ustaw_lokalny({});
         forma.reset();
@@ -94,8 +91,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaEkranu fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tp_info> podglad;
     quint32 tik = 1000;
 };
 
@@ -126,7 +122,7 @@ TEST_F(PInfoTest, TherapistCardListsTheGroupsTreatmentsOfTheDayInOrder)
     QString p11, p21, nazwa, dzien;
     int timeout = 0;
     bool edit_aktywny = false;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         lista = wiersze(e);
         for (int r = 1; r <= e.IBlista->recordCount(); ++r)
             zdjecia << widgets::plainText(e.lista->Cells(1, r)) + e.lista->Cells(1, r).section('"', 3, 3);
@@ -140,8 +136,8 @@ TEST_F(PInfoTest, TherapistCardListsTheGroupsTreatmentsOfTheDayInOrder)
         wykonane = wiersze(e);
     };
     karta();
-    ASSERT_EQ(fabryka.otwarcia, 1);
-    EXPECT_TRUE(fabryka.zamkniety_przez_test);
+    ASSERT_EQ(podglad.otwarcia, 1);
+    EXPECT_TRUE(podglad.zamkniety_przez_test);
     EXPECT_EQ(timeout, 45);
     EXPECT_TRUE(edit_aktywny);
     EXPECT_EQ(nazwa, QStringLiteral("Masaż klasyczny"));
@@ -180,7 +176,7 @@ TEST_F(PInfoTest, OverdueMarksFollowTheStationClock)
         const QTime t = p.teraz;
         zegary::ustaw_lokalny([t] { return QDateTime(QDate::currentDate(), t); });
         int skreslone = -1;
-        fabryka.gdy_pokazany = [&](Tp_info& e) {
+        podglad.gdy_pokazany = [&](Tp_info& e) {
             if (p.wykonane_lista)
                 e.p11Click();
             skreslone = 0;
@@ -208,7 +204,7 @@ TEST_F(PInfoTest, CardQueryCarriesTheTreatmentsIdentityInHiddenTags)
         {"XYZ", ""},
     };
     QStringList wynik, id;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         for (const auto& p : przypadki) {
             e.Edit1->setText(QLatin1String(p.kod));
             e.IBQuery2Otworz();
@@ -230,7 +226,7 @@ TEST_F(PInfoTest, DatabaseTextsAreShownLiterally)
     wykonaj(QStringLiteral("update KURACJUSZE set NAZWISKO = '<b>&' where ID = 1"));
     wykonaj(QStringLiteral("update KURACJUSZE_ZAB set PARAMETRY = '<i>5 & 6</i>', LEKARZ = 'dr <Lis>' where ID = 1"));
     QString surowy, widoczny;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         surowy = e.lista->Cells(2, 1);
         widoczny = tekst(surowy);
     };
@@ -248,7 +244,7 @@ TEST_F(PInfoTest, PhotoCacheKeepsPatientAndQueueEntryWithTheSameIdApart)
     QImage pacjent, kolejka;
     QString src1, src2;
     int obrazki = 0;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         src1 = e.lista->Cells(1, 4);
         src2 = e.lista->Cells(1, 2);
         e.lista->Cells(1, 4); // asked again: no second picture
@@ -285,7 +281,7 @@ TEST_F(PInfoTest, CountersFollowGroupAndRights)
         ustaw(QStringLiteral("Grupa"), QLatin1String(p.grupa));
         QString w, n;
         int rekordy = -1, wiersze_siatki = -1;
-        fabryka.gdy_pokazany = [&](Tp_info& e) {
+        podglad.gdy_pokazany = [&](Tp_info& e) {
             w = e.p12->text();
             n = e.p21->text();
             rekordy = e.IBlista->recordCount();
@@ -311,7 +307,7 @@ TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
     Stan niewyk{}, wyk{}, wczoraj{};
     QString dzien_kolor_wczoraj;
     QStringList karty;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         auto stan = [&] {
             return Stan{!e.Image4->isHidden(), !e.Image3->isHidden(), !e.p11->isHidden(),
                         !e.p12->isHidden(), !e.p21->isHidden(), !e.p22->isHidden()};
@@ -339,7 +335,7 @@ TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
 TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
 {
     bool widoczny_przed = false, widoczny_po = true, kontrast_przy_otwarciu = true;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         kontrast_przy_otwarciu = e.wysoki_kontrast;
         e.koloryClick();
         e.TimeOut1->aktywnosc();
@@ -354,8 +350,8 @@ TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
     EXPECT_FALSE(kontrast_przy_otwarciu);
     EXPECT_TRUE(widoczny_przed);
     EXPECT_FALSE(widoczny_po);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test);
-    EXPECT_EQ(fabryka.wynik, ekran_anuluj);
+    EXPECT_FALSE(podglad.zamkniety_przez_test);
+    EXPECT_EQ(podglad.wynik, ekran_anuluj);
     EXPECT_TRUE(rejestr().readBool(klucz_stacji, QStringLiteral("ZabiegiWysokiKontrast"), false));
     EXPECT_EQ(p_info, nullptr);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "screens/ekrany.h"
+
+#include <QTimer>
+#include <functional>
+
+// Shows a subsystem's real screen the way its route does, and lets a test look at it
+// once it is shown; the screen is closed (result 99) when the test's own steps did not
+// close it. Register the route with pokaz() as the way of showing.
+template <typename Ekran>
+class PodgladanyEkran {
+public:
+    std::function<void(Ekran&)> gdy_pokazany;
+    int otwarcia = 0;
+    int wynik = -1;
+    bool zamkniety_przez_test = false;
+
+    PokazEkranu<Ekran> pokaz()
+    {
+        return [this](Ekran& e) {
+            ++otwarcia;
+            QTimer::singleShot(0, &e, [this, &e] {
+                if (gdy_pokazany)
+                    gdy_pokazany(e);
+                if (e.isVisible()) {
+                    zamkniety_przez_test = true;
+                    e.done(99);
+                }
+            });
+            wynik = pokaz_modalnie(e);
+            return wynik;
+        };
+    }
+};
