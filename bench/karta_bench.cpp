@@ -139,9 +139,9 @@ int main(int argc, char** argv)
     DM1 = &dm;
     TValmorentaKiosk_lumera forma;
     zarejestruj_ekrany(forma.ekrany);
-    forma.tryb = QLatin1Char('Z');
-    forma.kuracjusz_timeout = 60;
-    forma.pracownik_timeout = 60;
+    forma.ustawienia.tryb = TrybStacji::zabiegi;
+    forma.ustawienia.kuracjusz_timeout = 60;
+    forma.ustawienia.pracownik_timeout = 60;
     forma.show();
     app.processEvents();
 

@@ -54,10 +54,15 @@ QString albo_kreska(const fb::Field& pole)
     return pole.isNull() ? QStringLiteral(" - ") : pole.asString();
 }
 
-ZadanieEkranu z_czasem(int timeout)
+// What every screen of a route gets from the main form: the station's settings, the gate
+// operator and the main screen's banner.
+ZadanieEkranu zadanie(TValmorentaKiosk_lumera& forma, int timeout = 0)
 {
     ZadanieEkranu z;
     z.timeout = timeout;
+    z.ustawienia = &forma.ustawienia;
+    z.operator_bramy = &forma.wejscia;
+    z.komunikat = [&forma](const QString& tekst, const QColor& kolor) { forma.Komunikat(tekst, kolor); };
     return z;
 }
 
@@ -97,9 +102,9 @@ void pokaz_rcp(TValmorentaKiosk_lumera& forma, int id_pracownika)
         komunikat(forma, QStringLiteral("Nie znaleziono pracownika!"), czerwony);
         return;
     }
-    ZadanieEkranu z;
+    ZadanieEkranu z = zadanie(forma);
     z.id = id_pracownika;
-    z.zegar_rcp = forma.rcp_zegar;
+    z.zegar_rcp = forma.ustawienia.rcp_zegar;
     if (forma.ekrany.otworz(Trasa::czas_pracy, z).wynik == ekran_ok)
         komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zielony);
     else
@@ -113,8 +118,8 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         komunikat(forma, QStringLiteral("Nie odnaleziono takiej osoby!"), czerwony);
         return;
     }
-    ZadanieEkranu zadanie;
-    DaneWejscia& dane = zadanie.wejscie;
+    ZadanieEkranu z = zadanie(forma);
+    DaneWejscia& dane = z.wejscie;
     try {
         const QByteArray zdjecie = kur->field(QStringLiteral("ZDJECIE")).asBytes();
         if (!zdjecie.isEmpty())
@@ -142,7 +147,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
     dane.uwaga2 = dane.uwaga1;
     dane.kolor = kolor_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
 
-    const WynikEkranu wynik = forma.ekrany.otworz(Trasa::wybor_bramy, zadanie);
+    const WynikEkranu wynik = forma.ekrany.otworz(Trasa::wybor_bramy, z);
     if (wynik.wynik != ekran_ok)
         return;
     const QChar litera = litera_zdarzenia(ps, wynik.wybrana_opcja);
@@ -159,8 +164,8 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         s->prepare();
         s->setParam(QStringLiteral("ID_KUR"), id_kur);
         s->setParam(QStringLiteral("TRYB"), QString(litera));
-        s->setParam(QStringLiteral("OPERATOR"), forma.wejscia_id_pracownika);
-        s->setParam(QStringLiteral("BRAMA"), QString(forma.brama));
+        s->setParam(QStringLiteral("OPERATOR"), forma.wejscia.id_pracownika);
+        s->setParam(QStringLiteral("BRAMA"), QString(forma.ustawienia.brama));
         s->execute();
         s.transakcja()->commit();
         komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zdarzenie_bramy);
@@ -174,7 +179,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
 
 void kuracjusz(TValmorentaKiosk_lumera& forma)
 {
-    if (forma.tryb == QLatin1Char('W')) {
+    if (forma.ustawienia.tryb == TrybStacji::brama) {
         zdarzenie_bramy_kuracjusza(forma);
         return;
     }
@@ -183,16 +188,16 @@ void kuracjusz(TValmorentaKiosk_lumera& forma)
     if (teraz > dzien(kur->field(QStringLiteral("DO_"))))
         komunikat(forma, QStringLiteral("Nie rozpoznano karty!"), czerwony);
     else
-        forma.ekrany.otworz(Trasa::informacja_kuracjusza, z_czasem(forma.kuracjusz_timeout));
+        forma.ekrany.otworz(Trasa::informacja_kuracjusza, zadanie(forma, forma.ustawienia.kuracjusz_timeout));
 }
 
 void pracownik(TValmorentaKiosk_lumera& forma)
 {
     const QString brak = QStringLiteral("Nie masz uprawnień!");
     fb::Dataset* prac = DM1->IBPracownik;
-    switch (forma.tryb.unicode()) {
-    case 'R': {
-        if (forma.rcp_zegar < 0) {
+    switch (forma.ustawienia.tryb) {
+    case TrybStacji::czas_pracy: {
+        if (forma.ustawienia.rcp_zegar < 0) {
             komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
             return;
         }
@@ -204,35 +209,38 @@ void pracownik(TValmorentaKiosk_lumera& forma)
         pokaz_rcp(forma, ok && n >= 1 ? n : -1);
         return;
     }
-    case 'S':
+    case TrybStacji::stolowka:
         if (brak_uprawnien({218, 143}))
             komunikat(forma, brak, czerwony);
         else
-            forma.ekrany.otworz(Trasa::tryb_stolowki);
+            forma.ekrany.otworz(Trasa::tryb_stolowki, zadanie(forma));
         return;
-    case 'W':
-        if (forma.wejscia_id_pracownika == -1) {
+    case TrybStacji::brama:
+        if (forma.wejscia.id_pracownika == -1) {
             // The first employee card at a gate logs its holder in, whatever the rights.
-            forma.wejscia_id_pracownika = prac->field(QStringLiteral("ID")).asInteger();
-            forma.wejscia_nazwisko_pracownika = prac->field(QStringLiteral("NAZWISKO")).asString();
-            forma.wejscia_logowanie_pracownika = czas_serwera();
+            forma.wejscia.id_pracownika = prac->field(QStringLiteral("ID")).asInteger();
+            forma.wejscia.nazwisko_pracownika = prac->field(QStringLiteral("NAZWISKO")).asString();
+            forma.wejscia.logowanie_pracownika = czas_serwera();
         } else if (brak_uprawnien({218})) {
             komunikat(forma, brak, czerwony);
         } else {
-            forma.ekrany.otworz(Trasa::ustawienia);
+            forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
         }
         return;
-    case 'Z':
-        if (brak_uprawnien({218, 219, 228}))
+    case TrybStacji::zabiegi:
+        if (brak_uprawnien({218, 219, 228})) {
             komunikat(forma, brak, czerwony);
-        else
-            forma.ekrany.otworz(Trasa::zabiegi_pracownika, z_czasem(forma.pracownik_timeout));
+        } else {
+            forma.ekrany.otworz(Trasa::zabiegi_pracownika, zadanie(forma, forma.ustawienia.pracownik_timeout));
+            if (forma.ustawienia.mpz)
+                forma.showMinimized(); // the station locks again behind the closed screen
+        }
         return;
     default:
         if (brak_uprawnien({218}))
             komunikat(forma, brak, czerwony);
         else
-            forma.ekrany.otworz(Trasa::ustawienia);
+            forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
         return;
     }
 }
@@ -245,7 +253,7 @@ void obsluz(TValmorentaKiosk_lumera& forma)
     if (DM1->IBBaza->isOpen()) {
         DM1->AktywnyEdit = nullptr; // the serial reader stays silent while the request runs
 
-        const QString priorytet = forma.tryb == QLatin1Char('R') ? QStringLiteral("P") : QString();
+        const QString priorytet = forma.ustawienia.tryb == TrybStacji::czas_pracy ? QStringLiteral("P") : QString();
         QString tekst = edit->text();
         if (tekst.startsWith(QLatin1Char('*'))) {
             tekst = DM1->ZnajdzRFID(tekst.mid(1), priorytet);
@@ -257,15 +265,16 @@ void obsluz(TValmorentaKiosk_lumera& forma)
             edit->setText(tekst);
         }
 
-        if (forma.tryb == QLatin1Char('R') && forma.rcp_zegar >= 0 && !zegar_rcp_istnieje(forma.rcp_zegar))
-            forma.rcp_zegar = -1; // until the next start; the settings keep their value
+        if (forma.ustawienia.tryb == TrybStacji::czas_pracy && forma.ustawienia.rcp_zegar >= 0
+            && !zegar_rcp_istnieje(forma.ustawienia.rcp_zegar))
+            forma.ustawienia.rcp_zegar = -1; // until the next start; the settings keep their value
 
-        if (forma.tryb == QLatin1Char('B') && tekst.startsWith(QLatin1String("$_B"))) {
-            ZadanieEkranu z = z_czasem(forma.kuracjusz_timeout);
+        if (forma.ustawienia.tryb == TrybStacji::basen && tekst.startsWith(QLatin1String("$_B"))) {
+            ZadanieEkranu z = zadanie(forma, forma.ustawienia.kuracjusz_timeout);
             z.id = liczba(tekst.mid(3));
             forma.ekrany.otworz(Trasa::bilet_basenu, z);
-        } else if (forma.tryb == QLatin1Char('R') && tekst.startsWith(QLatin1String("$_P"))) {
-            if (forma.rcp_zegar < 0)
+        } else if (forma.ustawienia.tryb == TrybStacji::czas_pracy && tekst.startsWith(QLatin1String("$_P"))) {
+            if (forma.ustawienia.rcp_zegar < 0)
                 komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
             else
                 pokaz_rcp(forma, liczba(tekst.mid(3)));
@@ -329,7 +338,7 @@ void trasa_logo_ustawien(TValmorentaKiosk_lumera& forma)
         return;
     }
     DM1->AktywnyEdit = nullptr;
-    forma.ekrany.otworz(Trasa::ustawienia);
+    forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
 }
 
 void podlacz_dyspozycje(TValmorentaKiosk_lumera& forma)

@@ -4,7 +4,6 @@
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
 #include "common/formatdaty.h"
-#include "app/glowne.h"
 #include "data/sql_teksty.h"
 #include "fb/statement.h"
 #include "common/pieniadze.h"
@@ -506,8 +505,8 @@ void Tk_info::kartaWczytana(const QString& kod)
             komunikat = QStringLiteral("Błąd zapisu!");
             kolor = kolor_bledu();
         }
-        if (!komunikat.isEmpty() && ValmorentaKiosk_lumera)
-            ValmorentaKiosk_lumera->Komunikat(komunikat, kolor);
+        if (!komunikat.isEmpty() && komunikat_glowny)
+            komunikat_glowny(komunikat, kolor);
     }
     done(ekran_ok);
 }

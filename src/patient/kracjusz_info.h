@@ -72,6 +72,10 @@ public:
     fb::Dataset* IBKoszyk;
     fb::Dataset* IBHistoria;
 
+    // Shows the outcome of an employee's card on the main screen once this screen closes
+    // (empty: not shown).
+    std::function<void(const QString& tekst, const QColor& kolor)> komunikat_glowny;
+
     // Fills the screen from the open patient; database errors reach the caller.
     void FormShow();
     void WypelnijPlan();

@@ -14,6 +14,7 @@ void zarejestruj_trasy_pacjenta(RejestrEkranow& rejestr, PokazEkranu<Tk_info> po
 {
     rejestr.zarejestruj(Trasa::informacja_kuracjusza, [pokaz = std::move(pokaz)](const ZadanieEkranu& z) {
         Tk_info ekran;
+        ekran.komunikat_glowny = z.komunikat;
         ekran.TimeOut1->TimeOut = z.timeout;
         ekran.FormShow();
         return WynikEkranu{pokaz(ekran)};
@@ -26,7 +27,8 @@ void zarejestruj_trasy_pacjenta(RejestrEkranow& rejestr, PokazEkranu<Tk_info> po
         return WynikEkranu{ekran.exec()};
     });
     rejestr.zarejestruj(Trasa::wybor_bramy, [](const ZadanieEkranu& z) {
-        Twejsc_info okno;
+        Twejsc_info okno(nullptr, z.operator_bramy, z.ustawienia);
+        okno.komunikat_glowny = z.komunikat;
         okno.ustaw(z.wejscie);
         okno.setWindowState(Qt::WindowMaximized);
         const int wynik = okno.exec();

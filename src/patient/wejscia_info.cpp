@@ -1,7 +1,6 @@
 #include "patient/wejscia_info.h"
 
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
 #include "screens/haslo.h"
 #include "screens/pytaj.h"
 #include "patient/basen_info.h"
@@ -58,8 +57,8 @@ widgets::ClickLabel* przycisk(QWidget* rodzic, const QString& nazwa, const QStri
 
 } // namespace
 
-Twejsc_info::Twejsc_info(QWidget* parent, TValmorentaKiosk_lumera* forma)
-    : TEkranKarty(parent), m_forma(forma)
+Twejsc_info::Twejsc_info(QWidget* parent, OperatorBramy* operator_bramy, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent), m_operator(operator_bramy), m_ustawienia(ustawienia_albo_domyslne(ustawienia))
 {
     setObjectName(QStringLiteral("wejsc_info"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -139,8 +138,8 @@ Twejsc_info::Twejsc_info(QWidget* parent, TValmorentaKiosk_lumera* forma)
     connect(f10, &QAction::triggered, this, [this] { wejscieClick(false); });
     addAction(f10);
 
-    potwierdzenie = [] {
-        Tpodaj_haslo haslo;
+    potwierdzenie = [ustawienia = m_ustawienia] {
+        Tpodaj_haslo haslo(nullptr, &ustawienia);
         return pokaz_podrzedny(haslo);
     };
 }
@@ -164,8 +163,7 @@ void Twejsc_info::ustaw(const DaneWejscia& d)
 
 bool Twejsc_info::AutoryzujPracownika(bool wymus)
 {
-    TValmorentaKiosk_lumera* forma = m_forma ? m_forma : ValmorentaKiosk_lumera;
-    if (!wymus && forma && forma->wejscia_id_pracownika != -1)
+    if (!wymus && m_operator && m_operator->id_pracownika != -1)
         return true;
     const int wynik = potwierdzenie ? potwierdzenie() : ekran_anuluj;
     ustaw_aktywny_edit();
@@ -173,15 +171,15 @@ bool Twejsc_info::AutoryzujPracownika(bool wymus)
         return false;
     fb::Dataset* p = DM1 ? DM1->IBPracownik : nullptr;
     if (p && p->isOpen() && !p->isEmpty()) {
-        if (forma) {
-            forma->wejscia_id_pracownika = p->field(QStringLiteral("ID")).asInteger();
-            forma->wejscia_nazwisko_pracownika = p->field(QStringLiteral("NAZWISKO")).asString();
-            forma->wejscia_logowanie_pracownika = czas_serwera();
+        if (m_operator) {
+            m_operator->id_pracownika = p->field(QStringLiteral("ID")).asInteger();
+            m_operator->nazwisko_pracownika = p->field(QStringLiteral("NAZWISKO")).asString();
+            m_operator->logowanie_pracownika = czas_serwera();
         }
         return true;
     }
-    if (forma)
-        forma->Komunikat(QStringLiteral("Nie masz uprawnień!"), kolor_bledu());
+    if (komunikat_glowny)
+        komunikat_glowny(QStringLiteral("Nie masz uprawnień!"), kolor_bledu());
     return false;
 }
 

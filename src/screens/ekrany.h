@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -38,11 +39,19 @@ struct DaneWejscia {
     QColor kolor; // the form's colour
 };
 
+// The gate operator's log-in, kept by the main form and changed by the gate choice.
+struct OperatorBramy {
+    int id_pracownika = -1; // -1 = nobody logged in
+    QString nazwisko_pracownika;
+    QDateTime logowanie_pracownika; // invalid = no log-in
+};
+
 // Modal results as the screens return them.
 inline constexpr int ekran_ok = 1;
 inline constexpr int ekran_anuluj = 2;
 
 class RejestrEkranow;
+struct UstawieniaStacji;
 
 // What the dispatch hands the screen of a route.
 struct ZadanieEkranu {
@@ -50,6 +59,12 @@ struct ZadanieEkranu {
     int zegar_rcp = -1; // the station's work-time clock
     int timeout = 0;    // seconds of inactivity before the screen closes
     DaneWejscia wejscie;
+    // The station's settings (the main form's value; null: the defaults).
+    const UstawieniaStacji* ustawienia = nullptr;
+    // The gate operator's log-in (may be null).
+    OperatorBramy* operator_bramy = nullptr;
+    // Shows a banner on the main screen (may be empty).
+    std::function<void(const QString& tekst, const QColor& kolor)> komunikat;
     // The registry the screen was found in, for the routes it opens itself (may be null).
     const RejestrEkranow* ekrany = nullptr;
 };

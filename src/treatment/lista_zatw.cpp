@@ -2,7 +2,6 @@
 
 #include "controls/sDBAdvGrd.h"
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
 #include "cards/karty.h"
 #include "screens/klawiatura.h"
 #include "common/wspolne.h"
@@ -47,7 +46,8 @@ widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char*
 
 } // namespace
 
-Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
+Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent, true), m_ustawienia(ustawienia_albo_domyslne(ustawienia))
 {
     setObjectName(QStringLiteral("lista_do_zatw"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -126,7 +126,7 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
 
     // FormCreate.
     wysoki_kontrast = false;
-    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
+    Klaw->setVisible(m_ustawienia.klw);
 }
 
 QString Tlista_do_zatw::zacheta() const
@@ -257,7 +257,7 @@ void Tlista_do_zatw::kartaWczytana(const QString& kod)
             return;
     }
     const QTime g = q->field(QStringLiteral("GODZINA")).value().toTime();
-    if (!ValmorentaKiosk_lumera || ValmorentaKiosk_lumera->SprawdzCzas(g))
+    if (m_ustawienia.SprawdzCzas(g))
         Dodaj(q->field(QStringLiteral("godzina_pokoj")).asString(), q->field(QStringLiteral("opis")).asString(),
               q->field(QStringLiteral("uwagi1")).asString());
     else

@@ -5,7 +5,6 @@
 #include "data/bazy_operacje.h"
 #include "screens/ekrany.h"
 #include "common/formatdaty.h"
-#include "app/glowne.h"
 #include "cards/karty.h"
 #include "screens/klawiatura.h"
 #include "data/sql_teksty.h"
@@ -65,7 +64,8 @@ platform::SettingsStore& rejestr()
 
 } // namespace
 
-Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
+Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent, true), m_ustawienia(ustawienia)
 {
     setObjectName(QStringLiteral("p_info"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -335,7 +335,7 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     // FormCreate.
     dzien_tag = czas_serwera().date();
     PokazDzien();
-    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
+    Klaw->setVisible(ustawienia_stacji().klw);
     WczytajUstawienia();
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         setGeometry(ekran->availableGeometry());
@@ -524,8 +524,8 @@ void Tp_info::PokazKomunikat(const QString& tekst)
 
 void Tp_info::PokazPrzyciskiStatusu()
 {
-    const bool wolno = ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->przyciski_statusu && IBlista->isOpen()
-                       && !IBlista->isEmpty() && dzien_tag == czas_serwera().date();
+    const bool wolno = ustawienia_stacji().przyciski_statusu && IBlista->isOpen() && !IBlista->isEmpty()
+                       && dzien_tag == czas_serwera().date();
     Image3->setVisible(wolno && wyk == Twyk::wykonane);
     Image4->setVisible(wolno && wyk == Twyk::nie_wykonane);
 }
@@ -590,13 +590,16 @@ void Tp_info::Image1DblClick()
     }
     {
         EkranPodrzedny chroniony;
-        if (ekrany)
-            ekrany->otworz(Trasa::ustawienia);
+        if (ekrany) {
+            ZadanieEkranu z;
+            z.ustawienia = m_ustawienia;
+            ekrany->otworz(Trasa::ustawienia, z);
+        }
     }
     WczytajUstawienia();
-    if (ValmorentaKiosk_lumera) {
-        TimeOut1->TimeOut = ValmorentaKiosk_lumera->pracownik_timeout;
-        Klaw->setVisible(ValmorentaKiosk_lumera->klw);
+    if (m_ustawienia) {
+        TimeOut1->TimeOut = m_ustawienia->pracownik_timeout;
+        Klaw->setVisible(m_ustawienia->klw);
     }
     ustaw_aktywny_edit();
     pc1Change();
@@ -675,8 +678,6 @@ void Tp_info::showEvent(QShowEvent* e)
 void Tp_info::FormClose()
 {
     rejestr().writeBool(klucz_stacji, kZabiegiWysokiKontrast, wysoki_kontrast);
-    if (ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->mpz)
-        ValmorentaKiosk_lumera->showMinimized();
 }
 
 void Tp_info::done(int r)

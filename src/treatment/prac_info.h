@@ -7,6 +7,7 @@
 
 #include "screens/ekran_karty.h"
 #include "screens/ekrany.h"
+#include "screens/ustawienia_stacji.h"
 #include "widgets/picturecontainer.h"
 
 class QLabel;
@@ -38,7 +39,9 @@ enum class Twyk { wykonane, nie_wykonane };
 class Tp_info : public TEkranKarty {
     Q_OBJECT
 public:
-    explicit Tp_info(QWidget* parent = nullptr);
+    // ustawienia: the station's settings, kept by the caller for the screen's life and read
+    // again after the settings dialog; null: the defaults.
+    explicit Tp_info(QWidget* parent = nullptr, const UstawieniaStacji* ustawienia = nullptr);
     ~Tp_info() override;
 
     QWidget* PanelGora;
@@ -74,6 +77,7 @@ public:
     widgets::PictureContainer kontener;
     // Where the logo finds the settings dialog (none: the logo opens nothing).
     const RejestrEkranow* ekrany = nullptr;
+    const UstawieniaStacji& ustawienia_stacji() const { return ustawienia_albo_domyslne(m_ustawienia); }
 
     // Settings (read on creation and after the settings dialog).
     Twyk wyk = Twyk::nie_wykonane;
@@ -139,6 +143,7 @@ private:
     void ustaw_przelacznik(bool wykonane);
 
     std::unique_ptr<fb::Dataset> m_lista, m_sumile, m_query2;
+    const UstawieniaStacji* m_ustawienia = nullptr;
     bool m_pokazany = false;
     bool m_zamkniety = false;
 };

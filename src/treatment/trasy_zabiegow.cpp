@@ -11,7 +11,7 @@ void zarejestruj_trasy_zabiegow(RejestrEkranow& rejestr)
 void zarejestruj_trasy_zabiegow(RejestrEkranow& rejestr, PokazEkranu<Tp_info> pokaz)
 {
     rejestr.zarejestruj(Trasa::zabiegi_pracownika, [pokaz = std::move(pokaz)](const ZadanieEkranu& z) {
-        Tp_info ekran;
+        Tp_info ekran(nullptr, z.ustawienia);
         ekran.ekrany = z.ekrany;
         ekran.TimeOut1->TimeOut = z.timeout;
         return WynikEkranu{pokaz(ekran)};

@@ -96,11 +96,11 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ustawBaze(kopia->sciezka());
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->brama = QLatin1Char('3');
-        forma->kuracjusz_timeout = 30;
-        forma->pracownik_timeout = 60;
-        forma->rcp_zegar = 1;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.brama = QLatin1Char('3');
+        forma->ustawienia.kuracjusz_timeout = 30;
+        forma->ustawienia.pracownik_timeout = 60;
+        forma->ustawienia.rcp_zegar = 1;
         nagrane.zarejestruj(forma->ekrany);
         ustaw_sluchacza_komunikatow([this](const QString& t, const QColor& k) { banery.push_back({t, k}); });
         QFile::remove(sciezka_logu());
@@ -239,7 +239,7 @@ TEST_F(DyspozycjaTest, RoutesEachCardByModeAndRights)
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(std::string(1, p.tryb) + " " + p.kod);
-        forma->tryb = QLatin1Char(p.tryb);
+        forma->ustawienia.tryb = tryb_z_litery(QLatin1Char(p.tryb));
         karta(QString::fromUtf8(p.kod));
         const QStringList ekrany = *p.ekran ? QStringList{QString::fromUtf8(p.ekran)} : QStringList{};
         EXPECT_EQ(nagrane.wywolania, ekrany);
@@ -249,16 +249,40 @@ TEST_F(DyspozycjaTest, RoutesEachCardByModeAndRights)
             EXPECT_EQ(ostatniKolor(), QString::fromUtf8(p.komunikat) == "Zdarzenie zapisano pomyślnie!" ? zielony : czerwony);
         }
         EXPECT_TRUE(forma->Edit1->text().isEmpty());
-        EXPECT_EQ(forma->rcp_zegar, 1);
+        EXPECT_EQ(forma->ustawienia.rcp_zegar, 1);
     }
     EXPECT_TRUE(nagrane.czytnik_wyciszony);
+}
+
+// Every screen is handed the main form's settings, gate operator and banner.
+TEST_F(DyspozycjaTest, ScreensAreHandedTheStationsSettings)
+{
+    const UstawieniaStacji* widziane = nullptr;
+    const OperatorBramy* operator_bramy = nullptr;
+    bool komunikat = false;
+    forma->ekrany.zarejestruj(Trasa::zabiegi_pracownika, [&](const ZadanieEkranu& z) {
+        widziane = z.ustawienia;
+        operator_bramy = z.operator_bramy;
+        komunikat = bool(z.komunikat);
+        return WynikEkranu{};
+    });
+    karta("$$1");
+    EXPECT_EQ(widziane, &forma->ustawienia);
+    EXPECT_EQ(operator_bramy, &forma->wejscia);
+    EXPECT_TRUE(komunikat);
+    EXPECT_FALSE(forma->isMinimized());
+
+    // With "minimise after locking" the main form goes down behind the closed screen.
+    forma->ustawienia.mpz = true;
+    karta("$$1");
+    EXPECT_TRUE(forma->isMinimized());
 }
 
 TEST_F(DyspozycjaTest, ScreensSeeThePersonOfTheCard)
 {
     karta("$$1");
     EXPECT_EQ(nagrane.pracownik, "Zielińska Anna");
-    forma->tryb = QLatin1Char('S');
+    forma->ustawienia.tryb = TrybStacji::stolowka;
     karta("STOLOWKA1");
     EXPECT_EQ(nagrane.wywolania, QStringList{"tryb_stolowka"});
     EXPECT_EQ(nagrane.pracownik, "Wójcik Halina");
@@ -266,7 +290,7 @@ TEST_F(DyspozycjaTest, ScreensSeeThePersonOfTheCard)
 
 TEST_F(DyspozycjaTest, WorkTimeScreenClosedWithoutSavingIsReported)
 {
-    forma->tryb = QLatin1Char('R');
+    forma->ustawienia.tryb = TrybStacji::czas_pracy;
     nagrane.odpowiedz_r = ekran_anuluj;
     karta("$_P4");
     EXPECT_EQ(nagrane.wywolania, QStringList{"r_info(4,1)"});
@@ -294,9 +318,9 @@ struct Brama {
 
 TEST_F(DyspozycjaTest, GateChoiceWritesTheEventLetter)
 {
-    forma->tryb = QLatin1Char('W');
-    forma->wejscia_id_pracownika = 2;
-    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime(); // else the clock logs the operator out
+    forma->ustawienia.tryb = TrybStacji::brama;
+    forma->wejscia.id_pracownika = 2;
+    forma->wejscia.logowanie_pracownika = QDateTime::currentDateTime(); // else the clock logs the operator out
     const Brama przypadki[] = {
         {"$Z2", ekran_ok, 0, "J", "Zdarzenie zapisano pomyślnie!"},
         {"$Z2", ekran_ok, -1, "B", "Zdarzenie zapisano pomyślnie!"},
@@ -331,7 +355,7 @@ TEST_F(DyspozycjaTest, GateChoiceWritesTheEventLetter)
 
 TEST_F(DyspozycjaTest, GateChoiceShowsThePatient)
 {
-    forma->tryb = QLatin1Char('W');
+    forma->ustawienia.tryb = TrybStacji::brama;
     nagrane.odpowiedz_wejscia = {ekran_anuluj, -1};
 
     karta("$Z2");
@@ -363,21 +387,21 @@ TEST_F(DyspozycjaTest, GateChoiceShowsThePatient)
 
 TEST_F(DyspozycjaTest, FirstEmployeeAtTheGateLogsInThenSettingsNeedRights)
 {
-    forma->tryb = QLatin1Char('W');
-    ASSERT_EQ(forma->wejscia_id_pracownika, -1);
+    forma->ustawienia.tryb = TrybStacji::brama;
+    ASSERT_EQ(forma->wejscia.id_pracownika, -1);
     karta("$$4"); // no rights at all
     EXPECT_TRUE(nagrane.wywolania.isEmpty());
     EXPECT_TRUE(komunikaty().isEmpty());
-    EXPECT_EQ(forma->wejscia_id_pracownika, 4);
-    EXPECT_EQ(forma->wejscia_nazwisko_pracownika, "Kamiński Jan");
-    ASSERT_TRUE(forma->wejscia_logowanie_pracownika.isValid());
-    EXPECT_LT(std::abs(forma->wejscia_logowanie_pracownika.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 4);
+    EXPECT_EQ(forma->wejscia.nazwisko_pracownika, "Kamiński Jan");
+    ASSERT_TRUE(forma->wejscia.logowanie_pracownika.isValid());
+    EXPECT_LT(std::abs(forma->wejscia.logowanie_pracownika.secsTo(QDateTime::currentDateTime())), 120);
 
     karta("$$4");
     EXPECT_EQ(komunikaty(), QStringList{"Nie masz uprawnień!"});
     karta("$$2");
     EXPECT_EQ(nagrane.wywolania, QStringList{"ust"});
-    EXPECT_EQ(forma->wejscia_id_pracownika, 4);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 4);
 
     nagrane.odpowiedz_wejscia = {ekran_ok, 1};
     karta("$Z1"); // the logged-in operator is written with the event
@@ -388,7 +412,7 @@ TEST_F(DyspozycjaTest, GateRowNotWrittenIsRolledBackAndReported)
 {
     wykonaj({"create exception E_BRAMA 'brama zamknięta'",
              "create trigger KURACJUSZE_IO_TEST for KURACJUSZE_IO before insert as begin exception E_BRAMA; end"});
-    forma->tryb = QLatin1Char('W');
+    forma->ustawienia.tryb = TrybStacji::brama;
     karta("$Z1");
     EXPECT_EQ(komunikaty(), QStringList{"Błąd zatwierdzania!"});
     EXPECT_EQ(ostatniKolor(), czerwony);
@@ -399,11 +423,11 @@ TEST_F(DyspozycjaTest, GateRowNotWrittenIsRolledBackAndReported)
 
 TEST_F(DyspozycjaTest, DeletedClockDisablesTheWorkTimeClockUntilRestart)
 {
-    forma->tryb = QLatin1Char('R');
+    forma->ustawienia.tryb = TrybStacji::czas_pracy;
     wykonaj({"delete from DEF_ZEGAR_RCP where ID = 1"});
     karta("$_P4");
     EXPECT_EQ(komunikaty(), QStringList{"Skonfiguruj poprawnie zegar RCP!"});
-    EXPECT_EQ(forma->rcp_zegar, -1);
+    EXPECT_EQ(forma->ustawienia.rcp_zegar, -1);
     wykonaj({"insert into DEF_ZEGAR_RCP (ID, OPIS, OBIEKT) values (1, 'Zegar RCP – portiernia', 1)"});
     karta("$$4"); // back in the database, but only a restart reads it again
     EXPECT_EQ(komunikaty(), QStringList{"Skonfiguruj poprawnie zegar RCP!"});
@@ -412,10 +436,10 @@ TEST_F(DyspozycjaTest, DeletedClockDisablesTheWorkTimeClockUntilRestart)
 
 TEST_F(DyspozycjaTest, FailedClockQueryKeepsTheClock)
 {
-    forma->tryb = QLatin1Char('R');
+    forma->ustawienia.tryb = TrybStacji::czas_pracy;
     wykonaj({"drop trigger DEF_ZEGAR_RCP_BI", "drop table DEF_ZEGAR_RCP"});
     karta("$_P4");
-    EXPECT_EQ(forma->rcp_zegar, 1);
+    EXPECT_EQ(forma->ustawienia.rcp_zegar, 1);
     EXPECT_EQ(komunikaty(), QStringList{"Nieoczekiwany błąd!"});
     EXPECT_EQ(ostatniKolor(), czerwony);
     EXPECT_TRUE(nagrane.wywolania.isEmpty());

@@ -45,9 +45,9 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->kuracjusz_timeout = 30;
-        forma->pracownik_timeout = 60;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.kuracjusz_timeout = 30;
+        forma->ustawienia.pracownik_timeout = 60;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_tick([this] { return tik; });
         zarejestruj_trasy_pacjenta(forma->ekrany, podglad.pokaz());

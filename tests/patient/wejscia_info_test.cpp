@@ -39,8 +39,8 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('W');
-        forma->brama = QLatin1Char('3');
+        forma->ustawienia.tryb = TrybStacji::brama;
+        forma->ustawienia.brama = QLatin1Char('3');
         ustaw_zastepstwo_pytaj([this](const QString& t, int rozmiar, bool taknie) {
             pytania << QStringLiteral("%1/%2/%3").arg(t).arg(rozmiar).arg(taknie ? "tak" : "nie");
             return true;
@@ -56,7 +56,8 @@ protected:
     // The window as the opener fills it; the confirmation "reads" karta_potwierdzenia.
     void otworz(bool ps = false)
     {
-        okno = std::make_unique<Twejsc_info>(nullptr, forma.get());
+        okno = std::make_unique<Twejsc_info>(nullptr, &forma->wejscia, &forma->ustawienia);
+        okno->komunikat_glowny = [this](const QString& t, const QColor& k) { forma->Komunikat(t, k); };
         DaneWejscia d;
         d.nazwiskoimie = QStringLiteral("Wiśniewski Józef");
         d.uwaga1 = d.uwaga2 = ps;
@@ -79,8 +80,8 @@ protected:
     }
     void zaloguj(int id)
     {
-        forma->wejscia_id_pracownika = id;
-        forma->wejscia_nazwisko_pracownika = QStringLiteral("ktoś");
+        forma->wejscia.id_pracownika = id;
+        forma->wejscia.nazwisko_pracownika = QStringLiteral("ktoś");
     }
 
     QTemporaryDir dir;
@@ -118,7 +119,7 @@ TEST_F(BramaTest, EachButtonReturnsItsChoiceWithTheOperatorLoggedIn)
         EXPECT_EQ(okno->result(), ekran_ok);
         EXPECT_EQ(okno->wybrana_opcja, w.opcja);
         EXPECT_EQ(potwierdzenia, 0);
-        EXPECT_EQ(forma->wejscia_id_pracownika, 5);
+        EXPECT_EQ(forma->wejscia.id_pracownika, 5);
     }
 }
 
@@ -134,9 +135,9 @@ TEST_F(BramaTest, TypedCommandsForceANewConfirmationAndReplaceTheOperator)
         EXPECT_FALSE(okno->isVisible());
         EXPECT_EQ(okno->wybrana_opcja, w.opcja);
         EXPECT_EQ(potwierdzenia, 1);
-        EXPECT_EQ(forma->wejscia_id_pracownika, 1);
-        EXPECT_EQ(forma->wejscia_nazwisko_pracownika, DM1->IBPracownik->field("NAZWISKO").asString());
-        EXPECT_TRUE(forma->wejscia_logowanie_pracownika.isValid());
+        EXPECT_EQ(forma->wejscia.id_pracownika, 1);
+        EXPECT_EQ(forma->wejscia.nazwisko_pracownika, DM1->IBPracownik->field("NAZWISKO").asString());
+        EXPECT_TRUE(forma->wejscia.logowanie_pracownika.isValid());
     }
 }
 
@@ -146,7 +147,7 @@ TEST_F(BramaTest, FirstChoiceLogsTheOperatorInThenNoMoreConfirmations)
     QTest::mouseClick(okno->wejscie, Qt::LeftButton);
     EXPECT_EQ(potwierdzenia, 1);
     EXPECT_EQ(okno->wybrana_opcja, 0);
-    EXPECT_EQ(forma->wejscia_id_pracownika, 1);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 1);
     otworz();
     QTest::keyClick(okno.get(), Qt::Key_F10); // F10 is entry, not forced
     EXPECT_EQ(okno->wybrana_opcja, 0);
@@ -161,7 +162,7 @@ TEST_F(BramaTest, FailedConfirmationKeepsTheWindowOpen)
     QTest::mouseClick(okno->anulacja, Qt::LeftButton);
     EXPECT_TRUE(okno->isVisible());
     EXPECT_EQ(okno->wybrana_opcja, -2);
-    EXPECT_EQ(forma->wejscia_id_pracownika, -1);
+    EXPECT_EQ(forma->wejscia.id_pracownika, -1);
     EXPECT_EQ(DM1->AktywnyEdit.data(), okno->Edit1);
 
     // Confirmed, but nobody open as the employee: the main form says so.
@@ -170,7 +171,7 @@ TEST_F(BramaTest, FailedConfirmationKeepsTheWindowOpen)
     EXPECT_TRUE(okno->isVisible());
     EXPECT_EQ(okno->wybrana_opcja, -2);
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Nie masz uprawnień!"));
-    EXPECT_EQ(forma->wejscia_id_pracownika, -1);
+    EXPECT_EQ(forma->wejscia.id_pracownika, -1);
 }
 
 TEST_F(BramaTest, PatientWhoMustNotLeaveCannotBeLetOut)
@@ -205,7 +206,7 @@ TEST_F(BramaTest, CardCodesAreIgnored)
 
 TEST_F(BramaTest, ShowsThePatientItIsGiven)
 {
-    okno = std::make_unique<Twejsc_info>(nullptr, forma.get());
+    okno = std::make_unique<Twejsc_info>(nullptr, &forma->wejscia, &forma->ustawienia);
     DaneWejscia d;
     d.zdjecie = QImage(40, 50, QImage::Format_RGB32);
     d.zdjecie.fill(Qt::blue);
@@ -239,7 +240,7 @@ TEST_F(BramaTest, ShowsThePatientItIsGiven)
 TEST_F(BramaTest, EmployeeCardInTheConfirmationDialogLogsTheOperatorIn)
 {
     otworz();
-    okno->potwierdzenie = Twejsc_info(nullptr, forma.get()).potwierdzenie;
+    okno->potwierdzenie = Twejsc_info(nullptr, &forma->wejscia, &forma->ustawienia).potwierdzenie;
     QTimer czekaj;
     czekaj.setInterval(10);
     QObject::connect(&czekaj, &QTimer::timeout, [&] {
@@ -255,15 +256,15 @@ TEST_F(BramaTest, EmployeeCardInTheConfirmationDialogLogsTheOperatorIn)
     QTest::mouseClick(okno->wejscie, Qt::LeftButton);
     EXPECT_EQ(okno->wybrana_opcja, 0);
     EXPECT_FALSE(okno->isVisible());
-    EXPECT_EQ(forma->wejscia_id_pracownika, 2);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 2);
 }
 
 // Through the card dispatch: the real window is opened and its choice becomes the event letter.
 TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
 {
     zarejestruj_trasy_pacjenta(forma->ekrany);
-    forma->wejscia_id_pracownika = 2;
-    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime();
+    forma->wejscia.id_pracownika = 2;
+    forma->wejscia.logowanie_pracownika = QDateTime::currentDateTime();
     struct Przypadek {
         const char* kod;
         int id_kur;

@@ -130,8 +130,8 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     QStringList banery;
     ustaw_sluchacza_komunikatow([&](const QString& t, const QColor&) { banery << t; });
     TValmorentaKiosk_lumera forma;
-    forma.tryb = QLatin1Char('Z');
-    forma.kuracjusz_timeout = 30;
+    forma.ustawienia.tryb = TrybStacji::zabiegi;
+    forma.ustawienia.kuracjusz_timeout = 30;
     ekrany.zarejestruj(forma.ekrany);
 
     forma.Edit1->setText("$Z1");

@@ -44,8 +44,8 @@ protected:
         rejestr().deleteKey(klucz_stacji);
         rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->pracownik_timeout = 45;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
         zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
@@ -166,9 +166,9 @@ TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
 // Outside the time window the card opens no list and the banner says when it may be done.
 TEST_F(ListaTest, CardOutsideTheTimeWindowShowsTheHour)
 {
-    forma->sprawdzaj_czas = true;
-    forma->czas_przed = 15;
-    forma->czas_po = 15;
+    forma->ustawienia.sprawdzaj_czas = true;
+    forma->ustawienia.czas_przed = 15;
+    forma->ustawienia.czas_po = 15;
     QString banner;
     bool lista_otwarta = false;
     na_ekranie([&](Tp_info& e) {

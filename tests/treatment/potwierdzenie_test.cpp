@@ -37,8 +37,8 @@ protected:
         rejestr().deleteKey(klucz_stacji);
         rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->pracownik_timeout = 45;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
         zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());

@@ -49,9 +49,9 @@ protected:
         rejestr().deleteKey(klucz_stacji);
         ustaw(QStringLiteral("Grupa"), QStringLiteral("1"));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->kuracjusz_timeout = 30;
-        forma->pracownik_timeout = 45;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.kuracjusz_timeout = 30;
+        forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_tick([this] { return tik; });
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
@@ -299,7 +299,7 @@ TEST_F(PInfoTest, CountersFollowGroupAndRights)
 // a card typed into the hidden edit reaches the card hook.
 TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
 {
-    forma->przyciski_statusu = true;
+    forma->ustawienia.przyciski_statusu = true;
     struct Stan {
         bool image4, image3, p11, p12, p21, p22;
         bool operator==(const Stan&) const = default;
