@@ -29,7 +29,7 @@ void komunikat(TValmorentaKiosk_lumera& forma, const QString& tekst, const QColo
         sluchacz_komunikatow(tekst, kolor);
 }
 
-// The platform's StrToIntDef(text, -1).
+// The number in a text; -1 when it holds none.
 int liczba(const QString& tekst)
 {
     bool ok = false;
@@ -37,7 +37,7 @@ int liczba(const QString& tekst)
     return ok ? n : -1;
 }
 
-// The date part as the platform counts it: a missing date is day 0 (30 December 1899).
+// The date part; a missing date counts as day 0 of the stored day numbers (30 December 1899).
 QDate dzien(const fb::Field& pole)
 {
     const QDate d = pole.isNull() ? QDate() : pole.asDate();

@@ -47,7 +47,7 @@ void kolory(QLabel* l, const QColor& tlo, const QColor& tekst)
     l->setPalette(p);
 }
 
-// The platform's short time format: hours and minutes of a time of day.
+// The short time format: hours and minutes of a time of day.
 QString czas_krotki(qint64 sekundy_dnia)
 {
     sekundy_dnia %= 86400;

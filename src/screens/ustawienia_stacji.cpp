@@ -4,7 +4,7 @@
 
 namespace {
 
-// Milliseconds as whole minutes, halves to even (the platform's rounding).
+// Milliseconds as whole minutes, halves to even.
 int minuty_zaokraglone(int ms)
 {
     int q = ms / 60000;

@@ -185,7 +185,7 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     wiersz->addLayout(prawa);
     srodek->addLayout(wiersz, 1);
 
-    // Page 1: statistics (filled by later work).
+    // Page 1: statistics (filled through OnStatystyka).
     auto* s = new QVBoxLayout(udw);
     tabs = new QTableWidget(udw);
     tabs->setObjectName(QStringLiteral("tabs"));

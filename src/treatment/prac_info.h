@@ -88,7 +88,7 @@ public:
     int ktory_wydruk_potw = 0;
     int urz_zew_id = -1;
 
-    // The shown day (days since 30 December 1899 in the original; here the date).
+    // The shown day.
     QDate dzien_tag;
 
     void FormShow();
@@ -123,7 +123,7 @@ public:
     int grupa_nr() const;
     static QString tytul_kolumny(const QString& nazwa, bool kontrast);
 
-    // Hooks of later work (null: nothing happens).
+    // Hooks that the rest of the treatment room fills (null: nothing happens).
     std::function<void(const QString& kod)> OnKarta;        // card confirmation
     std::function<void()> OnWykonaj, OnNieWykonaj, OnDrukuj; // status buttons, printout
     std::function<void()> OnWyborDnia;                       // day picker

@@ -6,6 +6,7 @@
 #include "data/polaczenie.h"
 #include "fb/error.h"
 #include "platform/inifile.h"
+#include "support/druga_stacja.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
 
@@ -143,33 +144,13 @@ protected:
     void wykonaj(const QStringList& polecenia)
     {
         DM1->IBBaza->close();
-        auto c = testy::polacz(kopia->sciezka());
-        for (const QString& sql : polecenia) {
-            fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-            t.start();
-            fb::Statement s(&t);
-            s.setParamCheck(false);
-            s.setSql(sql);
-            s.execute();
-            t.commit();
-        }
+        testy::wykonaj_jako_inna_stacja(kopia->sciezka(), polecenia);
     }
     // TRYB, OPERATOR and BRAMA of the gate events of a patient, oldest first.
     QStringList zdarzenia(int id_kur)
     {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = :ID order by ID");
-        s.setParam("ID", id_kur);
-        s.execute();
-        QStringList l;
-        while (!s.eof()) {
-            l << s.text(0) + "/" + s.text(1) + "/" + s.text(2);
-            s.next();
-        }
-        return l;
+        return testy::wiersze_innej_stacji(
+            kopia->sciezka(), QStringLiteral("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = %1 order by ID").arg(id_kur));
     }
     QString log() const
     {

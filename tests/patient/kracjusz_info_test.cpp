@@ -12,6 +12,7 @@
 #include "common/pieniadze.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 #include "support/podgladany_ekran.h"
 #include "widgets/minihtml.h"
@@ -75,33 +76,13 @@ protected:
         QTest::keyClick(e.Edit1, Qt::Key_Return);
     }
 
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
+    void wykonaj(const QString& sql) { testy::wykonaj_jako_inna_stacja(kopia->sciezka(), sql); }
 
     // KOMPUTER/ID_OPERATORA/ID_KURACJUSZA of every help record.
     QStringList pomoce()
     {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID");
-        s.execute();
-        QStringList l;
-        while (!s.eof()) {
-            l << s.text(0) + "/" + s.text(1) + "/" + s.text(2);
-            s.next();
-        }
-        return l;
+        return testy::wiersze_innej_stacji(kopia->sciezka(),
+                                           QStringLiteral("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID"));
     }
 
     QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include "patient/wejscia_info.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 #include "widgets/clicklabel.h"
 #include "fb/database.h"
@@ -302,15 +303,11 @@ TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
                                    QString(p.przycisk) == "wejscie" ? 0 : QString(p.przycisk) == "wyjscie" ? 1 : -1),
                   QLatin1Char(*p.litera));
         // The dispatch closes the database after the request: read on a connection of our own.
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql("select first 1 TRYB || '/' || OPERATOR || '/' || BRAMA from KURACJUSZE_IO where ID_KUR = :ID "
-                 "order by ID desc");
-        s.setParam("ID", p.id_kur);
-        s.execute();
-        const QString ostatnia = s.eof() ? QString() : s.text(0);
+        const QString ostatnia = testy::wartosc_innej_stacji(
+                                     kopia->sciezka(), QStringLiteral("select first 1 TRYB || '/' || OPERATOR || '/' || BRAMA "
+                                                                      "from KURACJUSZE_IO where ID_KUR = %1 order by ID desc")
+                                                           .arg(p.id_kur))
+                                     .toString();
         EXPECT_EQ(ostatnia, QString::fromLatin1(p.litera) + "/2/3");
     }
 }

@@ -1,19 +1,14 @@
 #include "controls/sDBAdvGrd.h"
 #include "data/bazy_operacje.h"
-#include "app/dyspozycja.h"
-#include "app/glowne.h"
 #include "data/polaczenie.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "support/modalne.h"
-#include "support/podgladany_ekran.h"
 #include "treatment/data_zmiana_.h"
-#include "treatment/trasy_zabiegow.h"
 #include "treatment/lista_zatw.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
@@ -32,66 +27,17 @@
 
 namespace {
 
-// The card road on a treatment-room station of group 1, the therapist (operator 1) logged in
-// on the screen; cards are typed into the screens' hidden edits. Station clock: 10:01 today.
-class ListaTest : public BazaTest {
+// The card road on the treatment station, the therapist (operator 1) logged in on the
+// screen; cards are typed into the screens' hidden edits.
+class ListaTest : public StanowiskoZabiegowe {
 protected:
-    void SetUp() override
-    {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->ustawienia.tryb = TrybStacji::zabiegi;
-        forma->ustawienia.pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
-    }
-    void TearDown() override
-    {
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
-    }
-
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-
-    void na_ekranie(const std::function<void(Tp_info&)>& f)
-    {
-        podglad.gdy_pokazany = [&](Tp_info& e) { f(e); };
-        forma->Edit1->setText(QStringLiteral("$$1"));
-        obsluz_karte(*forma, QStringLiteral("$$1"));
-        ASSERT_EQ(podglad.otwarcia, 1);
-    }
-
     static void karta(QLineEdit* edit, const QString& kod)
     {
         QTest::keyClicks(edit, kod);
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    QVariant wartosc(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(sql);
-        s.execute();
-        return s.eof() || s.isNull(0) ? QVariant() : s.value(0);
-    }
-    QString status(int id) { return wartosc(QStringLiteral("select STATUS from KURACJUSZE_ZAB where ID = %1").arg(id)).toString(); }
-
     static int pracownik() { return DM1->IBPracownik->isOpen() && !DM1->IBPracownik->isEmpty() ? DM1->IBPracownik->field("ID").asInteger() : -1; }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanyEkran<Tp_info> podglad;
 };
 
 // Two patients' cards fill the batch list (a repeated card selects its row and adds nothing);
@@ -153,13 +99,7 @@ TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
         EXPECT_EQ(status(8), QStringLiteral("T"));
         ASSERT_EQ(status(8), QStringLiteral("T"));
         // Back to not performed for the next case.
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(QStringLiteral("update KURACJUSZE_ZAB set STATUS = 'N', WYKONAL = null, WYKONANO = null where ID = 8"));
-        s.execute();
-        t.commit();
+        wykonaj(QStringLiteral("update KURACJUSZE_ZAB set STATUS = 'N', WYKONAL = null, WYKONANO = null where ID = 8"));
     }
 }
 

@@ -1,17 +1,12 @@
 #include "data/bazy_operacje.h"
-#include "app/dyspozycja.h"
-#include "app/glowne.h"
 #include "cards/karty.h"
 #include "data/polaczenie.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladany_ekran.h"
-#include "treatment/trasy_zabiegow.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 
@@ -25,43 +20,15 @@
 
 namespace {
 
-// A treatment-room station of group 1; the therapist (operator 1, rights 228 and 219) opens
-// the screen with a card and the test works on the shown screen. Station clock: 10:01 today.
-class PotwTest : public BazaTest {
+// The treatment station; the therapist's card opens the screen and the test works on the
+// shown screen.
+class PotwTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->ustawienia.tryb = TrybStacji::zabiegi;
-        forma->ustawienia.pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
+        StanowiskoZabiegowe::SetUp();
         // The operators of the rights cases are not held back by the work schedule.
         wykonaj(QStringLiteral("update OPERATORZY set UHPNO = 'T' where ID in (5, 6, 7)"));
-    }
-    void TearDown() override
-    {
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
-    }
-
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-
-    // Runs f on the shown screen opened by the therapist's card.
-    void na_ekranie(const std::function<void(Tp_info&)>& f)
-    {
-        podglad.gdy_pokazany = [&](Tp_info& e) { f(e); };
-        forma->Edit1->setText(QStringLiteral("$$1"));
-        obsluz_karte(*forma, QStringLiteral("$$1"));
-        ASSERT_EQ(podglad.otwarcia, 1);
     }
 
     static void pracownik(const QString& kod)
@@ -73,30 +40,6 @@ protected:
     // Another station: its own connection to the same database.
     std::unique_ptr<fb::Connection> stacja() { return testy::polacz(kopia->sciezka()); }
 
-    void wykonaj(const QString& sql)
-    {
-        auto c = stacja();
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
-
-    QVariant wartosc(const QString& sql)
-    {
-        auto c = stacja();
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(sql);
-        s.execute();
-        return s.eof() || s.isNull(0) ? QVariant() : s.value(0);
-    }
-
-    QString status(int id) { return wartosc(QStringLiteral("select STATUS from KURACJUSZE_ZAB where ID = %1").arg(id)).toString(); }
     QString stan_magazynu()
     {
         return wartosc(QStringLiteral("select list(cast(ILOSC as integer), ',') from (select ILOSC from MAGAZYN where ID in (1, 2) order by ID)"))
@@ -109,11 +52,6 @@ protected:
     {
         return potwierdzenie_zabiegow(e)->PotwierdzZabieg(typ_k, kur_id, zrodlo, id, id_podzab, id_tp, jak, komunikat);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanyEkran<Tp_info> podglad;
 };
 
 // A therapeutic treatment becomes performed by the employee; with the hour correction set its

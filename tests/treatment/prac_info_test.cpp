@@ -1,21 +1,16 @@
 #include "controls/sDBAdvGrd.h"
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
-#include "app/dyspozycja.h"
 #include "screens/ekrany.h"
 #include "common/formatdaty.h"
-#include "app/glowne.h"
 #include "data/polaczenie.h"
 #include "common/wspolne.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladany_ekran.h"
-#include "treatment/trasy_zabiegow.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
@@ -37,61 +32,21 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 
 namespace {
 
-// A treatment-room station (mode Z) of group 1 with its main form; the therapist's
-// card goes through the main screen's dispatch. The station clock reads 10:01 today.
-class PInfoTest : public BazaTest {
+// The treatment station, its tick clock counted by the test.
+class PInfoTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        ustaw(QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        StanowiskoZabiegowe::SetUp();
         forma->ustawienia.kuracjusz_timeout = 30;
-        forma->ustawienia.pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_tick([this] { return tik; });
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
     }
     void TearDown() override
     {
         zegary::ustaw_tick({});
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
+        StanowiskoZabiegowe::TearDown();
     }
 
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-    static void ustaw(const QString& nazwa, const QString& wartosc) { rejestr().writeString(klucz_stacji, nazwa, wartosc); }
-
-    // The therapist (rights 228 and 219) at the station.
-    void karta(const QString& kod = QStringLiteral("$$1"))
-    {
-        forma->Edit1->setText(kod);
-        obsluz_karte(*forma, kod);
-    }
-
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanyEkran<Tp_info> podglad;
     quint32 tik = 1000;
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 // Station descriptions (MAC, OPIS) written back through the dataset: editing after a full
 // load, the cell-per-record mapping, the row queries and the spin and combo editors.
-class GridEdit2Test : public SiatkaOpisowTest {
+class GridRecordEditTest : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ protected:
 };
 
 // After a full load an edited cell writes its row's record; the copied row follows the record.
-TEST_F(GridEdit2Test, FullLoadEditWritesTheRowsRecord)
+TEST_F(GridRecordEditTest, FullLoadEditWritesTheRowsRecord)
 {
     makeRowGrid(false);
     ASSERT_TRUE(grid->DataLoaded());
@@ -123,7 +123,7 @@ TEST_F(GridEdit2Test, FullLoadEditWritesTheRowsRecord)
 }
 
 // Without an open dataset (closed after the load, or never modifiable) only the grid's copy changes.
-TEST_F(GridEdit2Test, FullLoadWithoutAWritableDatasetEditsOnlyTheCopy)
+TEST_F(GridRecordEditTest, FullLoadWithoutAWritableDatasetEditsOnlyTheCopy)
 {
     struct Case {
         const char* what;
@@ -152,7 +152,7 @@ TEST_F(GridEdit2Test, FullLoadWithoutAWritableDatasetEditsOnlyTheCopy)
 }
 
 // One record per cell: a cell writes the record it shows; a cell without a record is the grid's own.
-TEST_F(GridEdit2Test, CellMappingEditsTheCellsRecord)
+TEST_F(GridRecordEditTest, CellMappingEditsTheCellsRecord)
 {
     makeCellGrid(false);
     ASSERT_EQ(grid->RowCount(), 2);
@@ -195,7 +195,7 @@ TEST_F(GridEdit2Test, CellMappingEditsTheCellsRecord)
 }
 
 // In page mode a cell without a record has nothing to edit; a cell with one writes it.
-TEST_F(GridEdit2Test, CellMappingInPageModeRefusesTheEmptyCell)
+TEST_F(GridRecordEditTest, CellMappingInPageModeRefusesTheEmptyCell)
 {
     makeCellGrid(true);
     EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("B:Drugi"));
@@ -215,7 +215,7 @@ TEST_F(GridEdit2Test, CellMappingInPageModeRefusesTheEmptyCell)
 
 // Down on the last row asks OnCanAddRow (the dataset appends), Insert asks OnCanInsertRow
 // (the dataset inserts); both default to allowed and a refusal leaves everything as it was.
-TEST_F(GridEdit2Test, AddAndInsertRowQueries)
+TEST_F(GridRecordEditTest, AddAndInsertRowQueries)
 {
     struct Case {
         const char* what;
@@ -285,7 +285,7 @@ TEST_F(GridEdit2Test, AddAndInsertRowQueries)
 }
 
 // The answers themselves: adding is never done by the grid when a dataset takes the record.
-TEST_F(GridEdit2Test, RowQueryAnswers)
+TEST_F(GridRecordEditTest, RowQueryAnswers)
 {
     makeRowGrid(true);
     EXPECT_FALSE(grid->CanAddRow());
@@ -303,7 +303,7 @@ TEST_F(GridEdit2Test, RowQueryAnswers)
 }
 
 // Spin and combo editors driven by keys write the chosen value into the record on Enter.
-TEST_F(GridEdit2Test, SpinAndComboEditorsWriteThroughTheDataset)
+TEST_F(GridRecordEditTest, SpinAndComboEditorsWriteThroughTheDataset)
 {
     exec("update KOMPUTERY_OPIS set OPIS = '5' where MAC = 'A'");
     struct Case {

@@ -17,7 +17,7 @@ namespace {
 // Ten station descriptions 'A'..'J': the cell-per-record page keys and resizing, the
 // refresh of the rows on screen, the per-cell editor choice and the copying of memo,
 // binary and Boolean fields into a row.
-class GridEdit3Test : public SiatkaOpisowTest {
+class GridPageTest : public SiatkaOpisowTest {
 protected:
     void SetUp() override
     {
@@ -72,7 +72,7 @@ protected:
 
 // A grid 60 pixels high has a page of 4 rows in page mode. The page keys move the dataset
 // and the selected cell follows the record; other keys keep the base grid's steps.
-TEST_F(GridEdit3Test, PageKeysOfTheCellMapping)
+TEST_F(GridPageTest, PageKeysOfTheCellMapping)
 {
     makeCellGrid(true, 60);
     ASSERT_EQ(grid->PageRowCount(), 4);
@@ -103,7 +103,7 @@ TEST_F(GridEdit3Test, PageKeysOfTheCellMapping)
 
 // Resizing a page-mode cell grid fits its rows to the page, but never below the rows its
 // records take: ten records in two columns keep five rows.
-TEST_F(GridEdit3Test, ResizingFitsTheRowsToThePage)
+TEST_F(GridPageTest, ResizingFitsTheRowsToThePage)
 {
     makeCellGrid(true, 60);
     struct Case {
@@ -126,7 +126,7 @@ TEST_F(GridEdit3Test, ResizingFitsTheRowsToThePage)
 
 // Outside page mode the rows (or cells) on screen are copied again from their records;
 // the rows below the screen keep what they held.
-TEST_F(GridEdit3Test, RefreshCopiesTheVisibleRowsAgain)
+TEST_F(GridPageTest, RefreshCopiesTheVisibleRowsAgain)
 {
     struct Case {
         TDataMapMode mode;
@@ -163,7 +163,7 @@ TEST_F(GridEdit3Test, RefreshCopiesTheVisibleRowsAgain)
 }
 
 // A record whose fields are all empty, at the start of a row on screen, drops the last row.
-TEST_F(GridEdit3Test, RefreshDropsARowForAnEmptyRecord)
+TEST_F(GridPageTest, RefreshDropsARowForAnEmptyRecord)
 {
     exec(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values (' ', null)"));
     makeRowGrid(false, 300);
@@ -175,7 +175,7 @@ TEST_F(GridEdit3Test, RefreshDropsARowForAnEmptyRecord)
 }
 
 // The editor and mask a cell gets: its column's item, then the events per cell.
-TEST_F(GridEdit3Test, EditorChoiceAndMaskPerCell)
+TEST_F(GridPageTest, EditorChoiceAndMaskPerCell)
 {
     struct Link : TEditLink {
         QWidget* CreateEditor(QWidget* parent) override { return new QLineEdit(parent); }
@@ -255,7 +255,7 @@ TEST_F(GridEdit3Test, EditorChoiceAndMaskPerCell)
 
 // Copying a record into its row: memos only with ShowMemoFields, binary fields never,
 // Boolean fields as check boxes with ShowBooleanFields, otherwise as their text.
-TEST_F(GridEdit3Test, RowCopyOfMemoBinaryAndBooleanFields)
+TEST_F(GridPageTest, RowCopyOfMemoBinaryAndBooleanFields)
 {
     ds->setSql(QStringLiteral("select MAC, cast(OPIS as blob sub_type text) as NOTATKA, "
                               "cast(OPIS as blob sub_type binary) as DANE, (MAC = 'A') as FLAGA "
