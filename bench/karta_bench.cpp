@@ -8,6 +8,8 @@
 #include "app/glowne.h"
 #include "data/polaczenie.h"
 #include "data/sql_teksty.h"
+#include "data/teksty_prywatne.h"
+#include "patient/sql_pacjenta.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
@@ -169,7 +171,7 @@ int main(int argc, char** argv)
 
     const auto wspolne = [](fb::Connection& c, fb::Transaction& t, const QString& rfid) {
         zapytanie(t, sql_teksty::PomocniczaPole, "POLE", "FTP_LOCAL");
-        zapytanie(t, sql_teksty::IBRFID, "RFID", rfid);
+        zapytanie(t, tekst_prywatny("IBRFID"), "RFID", rfid);
         (void)c;
     };
     const QStringList odczyt{"read", "read_committed", "rec_version", "nowait"};
@@ -187,7 +189,7 @@ int main(int argc, char** argv)
         fb::Transaction t(&c, odczyt, fb::EndAction::Commit);
         t.start();
         wspolne(c, t, "0007700001");
-        QString pracownik = sql_teksty::IBPracownik;
+        QString pracownik = tekst_prywatny("IBPracownik");
         pracownik.replace("1 = 0", "O.ID = :ID");
         zapytanie(t, pracownik, "ID", 1);
         zapytanie(t, "select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID and "

@@ -6,7 +6,7 @@
 #include "common/formatdaty.h"
 #include "app/glowne.h"
 #include "cards/karty.h"
-#include "data/sql_teksty.h"
+#include "app/sql_dyspozycji.h"
 #include "fb/error.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,8 @@
 #include "reader/czytnik_rfid.h"
 #include "app/glowne.h"
 #include "data/polaczenie.h"
-#include "patient/trasy_pacjenta.h"
+#include "app/podsystemy.h"
 #include "platform/singleinstance.h"
-#include "treatment/trasy_zabiegow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -27,9 +26,8 @@ int main(int argc, char** argv)
     DM1 = &dm;
     TValmorentaKiosk_lumera okno;
     ValmorentaKiosk_lumera = &okno;
-    // Routes nobody registers keep the closed answer.
-    zarejestruj_trasy_pacjenta(okno.ekrany);
-    zarejestruj_trasy_zabiegow(okno.ekrany);
+    zarejestruj_trasy_podsystemow(okno.ekrany);
+    zarejestruj_katalog_sql();
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
     // Without a window manager full-screen is only a request: cover the screen ourselves.

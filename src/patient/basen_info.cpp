@@ -2,7 +2,7 @@
 
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
-#include "data/sql_teksty.h"
+#include "patient/sql_pacjenta.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/error.h"

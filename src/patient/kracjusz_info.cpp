@@ -4,7 +4,7 @@
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
 #include "common/formatdaty.h"
-#include "data/sql_teksty.h"
+#include "patient/sql_pacjenta.h"
 #include "fb/statement.h"
 #include "common/pieniadze.h"
 #include "widgets/clicklabel.h"

@@ -5,7 +5,7 @@
 #include "screens/haslo.h"
 #include "cards/karty.h"
 #include "stock/magazyn.h"
-#include "data/sql_teksty.h"
+#include "treatment/sql_zabiegow.h"
 #include "stock/unikat.h"
 #include "common/wspolne.h"
 #include "fb/dataset.h"

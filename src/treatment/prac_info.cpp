@@ -7,7 +7,7 @@
 #include "common/formatdaty.h"
 #include "cards/karty.h"
 #include "screens/klawiatura.h"
-#include "data/sql_teksty.h"
+#include "treatment/sql_zabiegow.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "platform/settingsstore.h"
