@@ -189,9 +189,9 @@ int main(int argc, char** argv)
         fb::Transaction t(&c, odczyt, fb::EndAction::Commit);
         t.start();
         wspolne(c, t, "0007700001");
-        QString pracownik = tekst_prywatny("IBPracownik");
-        pracownik.replace("1 = 0", "O.ID = :ID");
-        zapytanie(t, pracownik, "ID", 1);
+        QString sql_pracownika = tekst_prywatny("IBPracownik");
+        sql_pracownika.replace("1 = 0", "O.ID = :ID");
+        zapytanie(t, sql_pracownika, "ID", 1);
         zapytanie(t, "select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID and "
                      "(P.ID_PRAWA in (218,219,228)) rows 1", "ID", 1);
         t.commit();

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 kiosk_install_packages
 build="${KIOSK_TEST_BUILD_DIR:-$KIOSK_ROOT/build-test}"
-kiosk_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKIOSK_SANITIZE=ON
+kiosk_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKIOSK_SANITIZE=ON -DKIOSK_WERROR=ON
 
 export KIOSK_FB_SERVER_DIR="${KIOSK_FB_SERVER_DIR:-/var/tmp/kiosk-fb}"
 if kiosk_start_firebird_server; then

@@ -149,9 +149,9 @@ static bool fromJson(const QJsonObject& o, SettingsStore::Node& n, bool isRoot, 
         // A number stands for a 32-bit registry value: it reads as the decimal
         // text of the signed integer, so 4294967295 gives "-1".
         if (data.isDouble()) {
-            const qint64 v = qint64(data.toDouble());
+            const qint64 liczba = qint64(data.toDouble());
             n.setValue(name.toString(),
-                       QString::number(v >= 0 && v <= 0xFFFFFFFFLL ? qint64(qint32(quint32(v))) : v));
+                       QString::number(liczba >= 0 && liczba <= 0xFFFFFFFFLL ? qint64(qint32(quint32(liczba))) : liczba));
         } else if (data.isString()) {
             n.setValue(name.toString(), data.toString());
         } else {

@@ -483,7 +483,7 @@ namespace {
 // settings open for an administrator only.
 TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
 {
-    struct Przypadek {
+    struct PrzypadekLogo {
         const char* karta; // empty: the dialog is closed without a card
         bool ustawienia;
         const char* komunikat;
@@ -508,8 +508,9 @@ TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
         });
         forma->Image1DblClick();
         EXPECT_EQ(nagrane.wywolania.contains("ust"), p.ustawienia);
-        if (p.komunikat)
+        if (p.komunikat) {
             EXPECT_TRUE(std::any_of(banery.begin(), banery.end(), [&](const Baner& b) { return b.tekst == p.komunikat; }));
+        }
         EXPECT_FALSE(DM1->IBBaza->isOpen());
         EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);
     }

@@ -293,8 +293,9 @@ TEST_F(KInfoTest, CardAtTheScreenRecordsHelpOnlyForAnEmployeeAtAPatientWhoNeedsI
         EXPECT_EQ(pomoce(), zapis.isEmpty() ? QStringList() : QStringList{zapis});
         const QString komunikat = QString::fromUtf8(p.komunikat);
         EXPECT_EQ(forma->Tresc->text(), komunikat.isEmpty() ? czekaj : komunikat);
-        if (!komunikat.isEmpty())
+        if (!komunikat.isEmpty()) {
             EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_sukcesu());
+        }
     }
 }
 

@@ -185,8 +185,9 @@ TEST_F(HasloTest, CodeTypedOnTheOnScreenKeyboard)
         EXPECT_TRUE(maskowana);
         EXPECT_EQ(r.ile, p.rozpoznania);
         EXPECT_EQ(d->isVisible(), !p.zamyka);
-        if (!p.zamyka)
+        if (!p.zamyka) {
             EXPECT_EQ(dm.AktywnyEdit.data(), d->Edit1);
+        }
     }
     EXPECT_EQ(r.kody.last(), QStringLiteral("P9"));
 }

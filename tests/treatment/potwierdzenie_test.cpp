@@ -112,8 +112,9 @@ TEST_F(PotwTest, RefusalsOfAdmissionRightsAndOperatorListsWriteNothing)
             const QString opis = QStringLiteral("%1 %2 %3 %4").arg(p.karta, p.zrodlo).arg(p.id).arg(p.jak);
             EXPECT_EQ(komunikat, QString::fromUtf8(p.komunikat)) << opis.toStdString();
             EXPECT_EQ(ok, !*p.komunikat) << opis.toStdString();
-            if (!ok)
+            if (!ok) {
                 EXPECT_EQ(p.zrodlo[0] == 'Z' ? status(p.id) : stan_magazynu(), przed) << opis.toStdString();
+            }
         }
     });
     EXPECT_EQ(status(1), QStringLiteral("T"));
