@@ -17,8 +17,9 @@ else
 fi
 trap kiosk_stop_firebird_server EXIT
 
-# The client library keeps its own caches until exit; leaks there are not ours.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leaks are checked; only the Firebird client library's process-wide caches are suppressed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$KIOSK_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 # Bounded fuzzing of the frame decoder and the card codes (a separate clang build).

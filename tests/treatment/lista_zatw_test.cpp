@@ -47,7 +47,7 @@ TEST_F(ListaTest, BatchOfTwoPatientsIsConfirmedByTheEmployeesCard)
     int wiersze_po_powtorce = 0;
     QString licznik;
     na_ekranie([&](Tp_info& e) {
-        gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
+        const auto czeka_na_okno = gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
             karta(l->Edit1, QStringLiteral("$Z1"));
             karta(l->Edit1, QStringLiteral("$Z2"));
             wiersze_po_powtorce = l->lista_w->RowCount();
@@ -75,7 +75,7 @@ TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
         bool potwierdzony = false;
         QString komunikat;
         na_ekranie([&](Tp_info& e) {
-            gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
+            const auto czeka_na_okno = gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
                 karta(l->Edit1, QStringLiteral("$$999"));
                 banner = l->Tresc->text();
                 po_obcej_karcie = pracownik();
@@ -112,7 +112,7 @@ TEST_F(ListaTest, CardOutsideTheTimeWindowShowsTheHour)
     QString banner;
     bool lista_otwarta = false;
     na_ekranie([&](Tp_info& e) {
-        gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
+        const auto czeka_na_okno = gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
             lista_otwarta = true;
             l->done(2);
         });
@@ -142,7 +142,7 @@ TEST_F(ListaTest, DayPickerSwitchesTheScreensDay)
         podglad.otwarcia = 0;
         QDate pokazany, po;
         na_ekranie([&](Tp_info& e) {
-            gdy_modalne<Tdata_zmiana>([&](Tdata_zmiana* d) {
+            const auto czeka_na_okno = gdy_modalne<Tdata_zmiana>([&](Tdata_zmiana* d) {
                 pokazany = d->cv->selectedDate();
                 d->cv->setSelectedDate(QDate::currentDate().addDays(p.dni));
                 emit(p.przyjmij ? d->Image4 : d->Image3)->clicked();
