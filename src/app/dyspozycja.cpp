@@ -8,19 +8,19 @@
 #include "cards/karty.h"
 #include "app/sql_dyspozycji.h"
 #include "fb/error.h"
+#include "widgets/screenkit.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 
 namespace {
 
 std::function<void(const QString&, const QColor&)> sluchacz_komunikatow;
 
-const QColor zielony = kolor_bgr(0x008000);
-const QColor czerwony = kolor_bgr(0x0000FF);
-const QColor zdarzenie_bramy = kolor_bgr(0xF0CAA6);
+const QColor zielony = kolor_z_bgr(0x008000);
+const QColor czerwony = kolor_z_bgr(0x0000FF);
+const QColor zdarzenie_bramy = kolor_z_bgr(0xF0CAA6);
 
 void komunikat(TValmorentaKiosk_lumera& forma, const QString& tekst, const QColor& kolor)
 {
@@ -64,20 +64,6 @@ ZadanieEkranu zadanie(TValmorentaKiosk_lumera& forma, int timeout = 0)
     z.operator_bramy = &forma.wejscia;
     z.komunikat = [&forma](const QString& tekst, const QColor& kolor) { forma.Komunikat(tekst, kolor); };
     return z;
-}
-
-// The picture of a patient without a photo.
-QImage obraz_bez_zdjecia()
-{
-    QImage obraz(120, 160, QImage::Format_RGB32);
-    obraz.fill(QColor(0xD8, 0xD8, 0xD8));
-    QPainter p(&obraz);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xA0, 0xA0, 0xA0));
-    p.drawEllipse(QPointF(60, 58), 26, 30);
-    p.drawEllipse(QPointF(60, 160), 52, 58);
-    return obraz;
 }
 
 // Whether the station's work-time clock is defined. A failed query throws, so that a
@@ -125,7 +111,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         if (!zdjecie.isEmpty())
             dane.zdjecie = QImage::fromData(zdjecie, "JPEG");
         else
-            dane.zdjecie = obraz_bez_zdjecia();
+            dane.zdjecie = widgets::noPhotoPicture(120, 160);
     } catch (const std::exception&) {
         // a broken photo never stops the gate
     }
@@ -145,7 +131,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
     const QString ps = kur->field(QStringLiteral("PS")).asString();
     dane.uwaga1 = ps == QLatin1String("T");
     dane.uwaga2 = dane.uwaga1;
-    dane.kolor = kolor_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
+    dane.kolor = kolor_z_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
 
     const WynikEkranu wynik = forma.ekrany.otworz(Trasa::wybor_bramy, z);
     if (wynik.wynik != ekran_ok)
@@ -297,11 +283,6 @@ void obsluz(TValmorentaKiosk_lumera& forma)
 }
 
 } // namespace
-
-QColor kolor_bgr(quint32 bbggrr)
-{
-    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
-}
 
 QChar litera_zdarzenia(const QString& ps, int wybrana_opcja)
 {

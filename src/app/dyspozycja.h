@@ -26,8 +26,5 @@ void podlacz_dyspozycje(TValmorentaKiosk_lumera& forma);
 // whose PS flag is `ps`; 'X' when the choice gives no event.
 QChar litera_zdarzenia(const QString& ps, int wybrana_opcja);
 
-// A colour written as a $BBGGRR value, as colours are stored (blue in the high byte).
-QColor kolor_bgr(quint32 bbggrr);
-
 // Receives every banner the dispatch shows, besides the main form (diagnostics, tests).
 void ustaw_sluchacza_komunikatow(std::function<void(const QString& tekst, const QColor& kolor)> sluchacz);

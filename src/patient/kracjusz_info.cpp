@@ -8,6 +8,7 @@
 #include "fb/statement.h"
 #include "common/pieniadze.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/minihtml.h"
 
 #include <QApplication>
@@ -60,15 +61,10 @@ QString krotka_data(const fb::Field& f)
     return formatuj_date(QStringLiteral("dd.mm.yyyy"), f.asDate());
 }
 
+// This screen's buttons: 50 pixels at least, with 28-pixel text.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(50, 50);
-    QFont f = l->font();
-    f.setPixelSize(28);
-    l->setFont(f);
-    return l;
+    return widgets::touchButton(tekst, rodzic, QString(), 50, 28);
 }
 
 } // namespace

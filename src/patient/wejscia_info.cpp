@@ -5,6 +5,7 @@
 #include "screens/pytaj.h"
 #include "patient/basen_info.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -37,20 +38,11 @@ void kolor_tekstu(QLabel* l, const QColor& k)
     l->setPalette(p);
 }
 
-void tlo(QWidget* w, const QColor& k)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, k);
-    w->setPalette(p);
-}
-
+// This window's buttons: 106 pixels square, each in its colour.
 widgets::ClickLabel* przycisk(QWidget* rodzic, const QString& nazwa, const QString& tekst, const QColor& kolor)
 {
-    auto* b = new widgets::ClickLabel(tekst, rodzic);
-    b->setObjectName(nazwa);
+    auto* b = widgets::touchButton(tekst, rodzic, nazwa, 106);
     b->setFixedSize(106, 106);
-    b->setAlignment(Qt::AlignCenter);
     b->setColors(kolor);
     return b;
 }
@@ -69,10 +61,10 @@ Twejsc_info::Twejsc_info(QWidget* parent, OperatorBramy* operator_bramy, const U
 
     PanelKuracjusz = new QWidget(this);
     PanelKuracjusz->setObjectName(QStringLiteral("PanelKuracjusz"));
-    tlo(PanelKuracjusz, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+    widgets::setBackground(PanelKuracjusz, QColor(0xA6, 0xCA, 0xF0)); // sky blue
 
     auto* ramka = new QWidget(PanelKuracjusz);
-    tlo(ramka, QColor(0xD3, 0xD3, 0xD3));
+    widgets::setBackground(ramka, QColor(0xD3, 0xD3, 0xD3));
     zdjecie = new QLabel(ramka);
     zdjecie->setObjectName(QStringLiteral("zdjecie"));
     zdjecie->setFixedSize(200, 250);
@@ -158,7 +150,7 @@ void Twejsc_info::ustaw(const DaneWejscia& d)
     uwaga1->setVisible(d.uwaga1);
     uwaga2->setVisible(d.uwaga2);
     if (d.kolor.isValid())
-        tlo(this, d.kolor);
+        widgets::setBackground(this, d.kolor);
 }
 
 bool Twejsc_info::AutoryzujPracownika(bool wymus)

@@ -10,6 +10,7 @@
 #include "treatment/prac_info.h"
 #include "treatment/wyb_zab.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -25,23 +26,10 @@ namespace {
 
 const QString kZachetaListy = QStringLiteral("Proszę zbliżyć kartę do czytnika");
 
-void tlo(QWidget* w, const QColor& kolor, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
-}
-
+// This screen's buttons: 50 pixels at least.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setObjectName(QLatin1String(nazwa));
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(50, 50);
-    return l;
+    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 50);
 }
 
 } // namespace
@@ -155,8 +143,8 @@ void Tlista_do_zatw::PokazKomunikat(const QString& tekst)
 void Tlista_do_zatw::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+    widgets::setBackground(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
     QPalette c = Czas->palette();
     c.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));
     Czas->setPalette(c);

@@ -14,6 +14,7 @@
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/potwierdzenie.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -35,26 +36,10 @@ namespace {
 
 const QString kZacheta = QStringLiteral("Proszę zbliżyć kartę kuracjusza do czytnika");
 
+// This screen's buttons: 50 pixels at least, with 24-pixel text.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setObjectName(QLatin1String(nazwa));
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(50, 50);
-    QFont f = l->font();
-    f.setPixelSize(24);
-    l->setFont(f);
-    return l;
-}
-
-void ustaw_tlo(QWidget* w, const QColor& tlo, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, tlo);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
+    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 50, 24);
 }
 
 platform::SettingsStore& rejestr()
@@ -71,7 +56,7 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     setWindowFlag(Qt::FramelessWindowHint);
     QFont tahoma(QStringLiteral("Tahoma"));
     setFont(tahoma);
-    ustaw_tlo(this, Qt::white);
+    widgets::setBackground(this, Qt::white);
     resize(1024, 768);
 
     auto* glowny = new QVBoxLayout(this);
@@ -89,7 +74,7 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     gora->addWidget(Tresc, 1);
     Klaw = new QWidget(PanelGora);
     Klaw->setObjectName(QStringLiteral("Klaw"));
-    ustaw_tlo(Klaw, kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(Klaw, kolor_z_bgr(0xDAAE04));
     auto* kl = new QHBoxLayout(Klaw);
     kl->setContentsMargins(0, 0, 0, 0);
     Image11 = przycisk(QStringLiteral("⌨"), Klaw, "Image11");
@@ -437,9 +422,9 @@ QString Tp_info::tytul_kolumny(const QString& nazwa, bool kontrast)
 void Tp_info::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    ustaw_tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    ustaw_tlo(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
-    ustaw_tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+    widgets::setBackground(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
+    widgets::setBackground(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
     {
         QPalette p = Czas->palette();
         p.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));

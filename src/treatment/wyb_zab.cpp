@@ -7,6 +7,7 @@
 #include "fb/dataset.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -19,23 +20,10 @@
 
 namespace {
 
-void tlo(QWidget* w, const QColor& kolor, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
-}
-
+// This dialog's buttons: 60 pixels at least.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setObjectName(QLatin1String(nazwa));
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(60, 60);
-    return l;
+    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 60);
 }
 
 } // namespace
@@ -50,7 +38,7 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel(QStringLiteral("Proszę wybrać zabieg do potwierdzenia"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    tlo(Label1, kolor_zachety(), Qt::black);
+    widgets::setBackground(Label1, kolor_zachety(), Qt::black);
     glowny->addWidget(Label1);
 
     PanelSrodek = new QWidget(this);
@@ -159,10 +147,10 @@ void Tli_wyb::ZegarekTimer()
 void Tli_wyb::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
-    tlo(Czas, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04), k ? QColor(Qt::yellow) : QColor(Qt::white));
-    tlo(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
+    widgets::setBackground(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+    widgets::setBackground(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(Czas, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04), k ? QColor(Qt::yellow) : QColor(Qt::white));
+    widgets::setBackground(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
     QPalette p = lista->palette();
     p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
     p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));

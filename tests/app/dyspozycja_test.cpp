@@ -440,9 +440,9 @@ TEST_F(DyspozycjaTest, UnreachableDatabaseEndsTheRequest)
 
 TEST(DyspozycjaKolory, BgrValuesBecomeRgb)
 {
-    EXPECT_EQ(kolor_bgr(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(kolor_bgr(0x008000), QColor(0, 128, 0));
-    EXPECT_EQ(kolor_bgr(0xF0CAA6), QColor(0xA6, 0xCA, 0xF0));
+    EXPECT_EQ(kolor_z_bgr(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(kolor_z_bgr(0x008000), QColor(0, 128, 0));
+    EXPECT_EQ(kolor_z_bgr(0xF0CAA6), QColor(0xA6, 0xCA, 0xF0));
 }
 
 TEST(DyspozycjaEkrany, UnregisteredRoutesCloseAndARegisteredScreenCanBeReplaced)

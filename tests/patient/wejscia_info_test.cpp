@@ -217,7 +217,7 @@ TEST_F(BramaTest, ShowsThePatientItIsGiven)
     d.pobyt_oddo_kolor = QColor(255, 0, 0);
     d.nrpokoju = QStringLiteral("12");
     d.obiekt = QStringLiteral(" - ");
-    d.kolor = kolor_bgr(0x44A86C);
+    d.kolor = kolor_z_bgr(0x44A86C);
     okno->ustaw(d);
     okno->show();
     EXPECT_EQ(okno->nazwiskoimie->text(), d.nazwiskoimie);

@@ -15,6 +15,7 @@
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -212,8 +213,8 @@ TEST_F(PInfoTest, PhotoCacheKeepsPatientAndQueueEntryWithTheSameIdApart)
     ASSERT_FALSE(pacjent.isNull());
     ASSERT_FALSE(kolejka.isNull());
     EXPECT_NE(pacjent, kolejka);
-    EXPECT_EQ(kolejka, komorki_zabiegow::brak_zdjecia());
-    EXPECT_NE(pacjent, komorki_zabiegow::brak_zdjecia());
+    EXPECT_EQ(kolejka, widgets::noPhotoPicture());
+    EXPECT_NE(pacjent, widgets::noPhotoPicture());
     EXPECT_EQ(obrazki, 3 + 2); // puste, info, platnosci and the two persons asked for
 }
 

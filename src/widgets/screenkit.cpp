@@ -1,0 +1,50 @@
+#include "widgets/screenkit.h"
+
+#include "widgets/clicklabel.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace widgets {
+
+void setBackground(QWidget* widget, const QColor& background, const QColor& text)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    if (text.isValid())
+        p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
+}
+
+ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& name, int minimumSize, int pixelSize)
+{
+    auto* button = new ClickLabel(text, parent);
+    if (!name.isEmpty())
+        button->setObjectName(name);
+    button->setAlignment(Qt::AlignCenter);
+    button->setMinimumSize(minimumSize, minimumSize);
+    if (pixelSize > 0) {
+        QFont f = button->font();
+        f.setPixelSize(pixelSize);
+        button->setFont(f);
+    }
+    return button;
+}
+
+QImage noPhotoPicture(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9A, 0x9A, 0x9A));
+    // Head and shoulders, in proportion to a 90 x 120 picture.
+    const qreal sx = width / 90.0, sy = height / 120.0;
+    p.drawEllipse(QRectF(27 * sx, 20 * sy, 36 * sx, 40 * sy));
+    p.drawEllipse(QRectF(12 * sx, 66 * sy, 66 * sx, 80 * sy));
+    return img;
+}
+
+} // namespace widgets
