@@ -143,16 +143,17 @@ void Tlista_do_zatw::PokazKomunikat(const QString& tekst)
 void Tlista_do_zatw::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    widgets::setBackground(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    widgets::setBackground(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    const widgets::ScreenColors barwy = widgets::screenColors(k);
+    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::setBackground(PanelDol, barwy.bottomBar);
     QPalette c = Czas->palette();
-    c.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));
+    c.setColor(QPalette::WindowText, barwy.clockText);
     Czas->setPalette(c);
     QPalette p = lista_w->palette();
-    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
-    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    p.setColor(QPalette::Base, barwy.listBase);
+    p.setColor(QPalette::Text, barwy.listText);
     lista_w->setPalette(p);
-    lista_w->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    lista_w->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
     for (int i = 0; i < 3; ++i)
         lista_w->setCells(i, 0, Tp_info::tytul_kolumny(QString::fromUtf8(tytuly[i]), k));

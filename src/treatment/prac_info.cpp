@@ -422,29 +422,30 @@ QString Tp_info::tytul_kolumny(const QString& nazwa, bool kontrast)
 void Tp_info::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    widgets::setBackground(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    widgets::setBackground(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
-    widgets::setBackground(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    const widgets::ScreenColors barwy = widgets::screenColors(k);
+    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
+    widgets::setBackground(PanelDol, barwy.bottomBar);
     {
         QPalette p = Czas->palette();
-        p.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));
+        p.setColor(QPalette::WindowText, barwy.clockText);
         Czas->setPalette(p);
     }
     QPalette p = lista->palette();
-    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
-    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    p.setColor(QPalette::Base, barwy.listBase);
+    p.setColor(QPalette::Text, barwy.listText);
     lista->setPalette(p);
-    lista->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Zdjęcie", "Opis", "Uwagi"};
     for (int c = 0; c < 4; ++c) {
         TStringGridField* f = lista->Fields().GetItem(c);
-        f->setColor(k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+        f->setColor(barwy.panel);
         f->setTitle(tytul_kolumny(QString::fromUtf8(tytuly[c]), k));
     }
     QPalette t = tabs->palette();
-    t.setColor(QPalette::Base, k ? QColor(Qt::black) : QColor(Qt::white));
-    t.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
-    t.setColor(QPalette::Highlight, k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    t.setColor(QPalette::Base, barwy.tableBase);
+    t.setColor(QPalette::Text, barwy.listText);
+    t.setColor(QPalette::Highlight, barwy.selection);
     tabs->setPalette(t);
     pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
                          : QString());

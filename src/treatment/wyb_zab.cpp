@@ -147,19 +147,20 @@ void Tli_wyb::ZegarekTimer()
 void Tli_wyb::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    widgets::setBackground(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    widgets::setBackground(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
-    widgets::setBackground(Czas, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04), k ? QColor(Qt::yellow) : QColor(Qt::white));
-    widgets::setBackground(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
+    const widgets::ScreenColors barwy = widgets::screenColors(k);
+    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::setBackground(PanelDol, barwy.bottomBar);
+    widgets::setBackground(Czas, barwy.bottomBar, barwy.clockText);
+    widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
     QPalette p = lista->palette();
-    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
-    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    p.setColor(QPalette::Base, barwy.listBase);
+    p.setColor(QPalette::Text, barwy.listText);
     lista->setPalette(p);
-    lista->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
     for (int c = 0; c < 3; ++c) {
         TStringGridField* f = lista->Fields().GetItem(c);
-        f->setColor(k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+        f->setColor(barwy.panel);
         f->setTitle(Tp_info::tytul_kolumny(QString::fromUtf8(tytuly[c]), k));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/clicklabel.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -30,6 +31,16 @@ ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& nam
         button->setFont(f);
     }
     return button;
+}
+
+ScreenColors screenColors(bool highContrast)
+{
+    if (highContrast)
+        return {QColor(Qt::black), QColor(Qt::black),  QColor(Qt::yellow), QColor(Qt::black), QColor(Qt::yellow),
+                QColor(0x80, 0x80, 0x00), QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::black)};
+    return {QColor(0xF5, 0xF6, 0xF7), QColor(0x04, 0xAE, 0xDA), QColor(Qt::white),
+            QApplication::palette().color(QPalette::Base), QColor(Qt::black), QColor(0xB6, 0xCA, 0xEA),
+            QColor(Qt::yellow), QColor(0x80, 0x00, 0x00), QColor(Qt::white)};
 }
 
 QImage noPhotoPicture(int width, int height)

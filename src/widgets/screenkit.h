@@ -20,6 +20,20 @@ void setBackground(QWidget* widget, const QColor& background, const QColor& text
 ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& name, int minimumSize,
                         int pixelSize = 0);
 
+// The colours of the screens, normal or high-contrast (black ground, yellow text).
+struct ScreenColors {
+    QColor panel;      // the middle panel and a list's columns
+    QColor bottomBar;  // the bottom bar
+    QColor clockText;  // the clock line
+    QColor listBase;   // a list's ground
+    QColor listText;   // a list's text
+    QColor selection;  // a list's selected row
+    QColor noteBase;   // the current row's name line
+    QColor noteText;
+    QColor tableBase;  // plain tables (counters)
+};
+ScreenColors screenColors(bool highContrast);
+
 // The picture of a person without a photo: a grey silhouette of the given size.
 QImage noPhotoPicture(int width = 90, int height = 120);
 
