@@ -63,6 +63,42 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     glowny->setContentsMargins(0, 0, 0, 0);
     glowny->setSpacing(0);
 
+    zbuduj_gorny_pasek(glowny);
+    zbuduj_zakladki(glowny);
+    zbuduj_strone_zabiegow();
+    zbuduj_strone_statystyki();
+    zbuduj_dolny_pasek(glowny);
+
+    TimeOut1 = new TTimeOut(this);
+    TimeOut1->setObjectName(QStringLiteral("TimeOut1"));
+    TimeOut1->TimeOut = 30;
+    TimeOut1->TimeOutMsg = 0;
+    TimeOut1->TimeOutFlash = 0;
+
+    przygotuj_zapytania();
+    przygotuj_liste();
+    polacz_przyciski();
+
+    // FormCreate.
+    dzien_tag = czas_serwera().date();
+    PokazDzien();
+    Klaw->setVisible(ustawienia_stacji().klw);
+    WczytajUstawienia();
+    if (QScreen* ekran = QGuiApplication::primaryScreen())
+        setGeometry(ekran->availableGeometry());
+    lista->setColWidths(2, lista->ColWidths(2) + qMax(0, lista->width() - 700));
+    p12->show();
+    p21->show();
+    p11->hide();
+    p22->hide();
+    wersja->setText(QStringLiteral("2.0.6"));
+    new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
+    p_info = this;
+}
+
+// The top bar: close, the banner, the on-screen keyboard button.
+void Tp_info::zbuduj_gorny_pasek(QVBoxLayout* glowny)
+{
     PanelGora = new QWidget(this);
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
     PanelGora->setFixedHeight(39);
@@ -82,7 +118,11 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     kl->addWidget(Image11);
     gora->addWidget(Klaw);
     glowny->addWidget(PanelGora);
+}
 
+// The pages with the shown day and its arrows in the corner.
+void Tp_info::zbuduj_zakladki(QVBoxLayout* glowny)
+{
     pc1 = new QTabWidget(this);
     pc1->setObjectName(QStringLiteral("pc1"));
     zabiegi = new QWidget;
@@ -110,7 +150,10 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     rogl->addWidget(Image4a);
     pc1->setCornerWidget(rog, Qt::TopRightCorner);
     glowny->addWidget(pc1, 1);
+}
 
+void Tp_info::zbuduj_strone_zabiegow()
+{
     // Page 0: the list with its switches and buttons.
     auto* z = new QVBoxLayout(zabiegi);
     z->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +212,10 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     prawa->addLayout(nav2);
     wiersz->addLayout(prawa);
     srodek->addLayout(wiersz, 1);
+}
 
+void Tp_info::zbuduj_strone_statystyki()
+{
     // Page 1: statistics (filled through OnStatystyka).
     auto* s = new QVBoxLayout(udw);
     tabs = new QTableWidget(udw);
@@ -178,7 +224,11 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     rzmkoszlabel = new QLabel(udw);
     rzmkoszlabel->setObjectName(QStringLiteral("rzmkoszlabel"));
     s->addWidget(rzmkoszlabel);
+}
 
+// The bottom bar: the clock line, the version and the logo.
+void Tp_info::zbuduj_dolny_pasek(QVBoxLayout* glowny)
+{
     PanelDol = new QWidget(this);
     PanelDol->setObjectName(QStringLiteral("PanelDol"));
     PanelDol->setFixedHeight(39);
@@ -191,13 +241,10 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     Image1 = przycisk(QStringLiteral("LUMERA"), PanelDol, "Image1");
     dol->addWidget(Image1);
     glowny->addWidget(PanelDol);
+}
 
-    TimeOut1 = new TTimeOut(this);
-    TimeOut1->setObjectName(QStringLiteral("TimeOut1"));
-    TimeOut1->TimeOut = 30;
-    TimeOut1->TimeOutMsg = 0;
-    TimeOut1->TimeOutFlash = 0;
-
+void Tp_info::przygotuj_zapytania()
+{
     // One read-only read-committed transaction for every query of the screen.
     IBTransaction1 = utworz_transakcje(4);
     m_lista = utworz_zapytanie(IBTransaction1.get());
@@ -230,7 +277,10 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     });
     IBQuery2->addCalculatedField(QStringLiteral("uwagi1"),
                                  [](const fb::Dataset& d, int r) { return QVariant(komorki_zabiegow::uwagi(d, r)); });
+}
 
+void Tp_info::przygotuj_liste()
+{
     // The list grid: four HTML columns, 120-pixel rows, pictures from the container.
     lista->BeginLoading();
     lista->setPageMode(true);
@@ -257,7 +307,10 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     lista->Loaded();
     lista->setRowHeights(0, 33);
     lista->setDataSource(IBlista);
+}
 
+void Tp_info::polacz_przyciski()
+{
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(ekran_anuluj); });
     connect(Image11, &widgets::ClickLabel::clicked, this, [this] {
         QString tekst;
@@ -316,22 +369,6 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
         DBText1->setText(IBlista->isOpen() && !IBlista->isEmpty() ? IBlista->field(QStringLiteral("NAZWA_ZAB")).asString()
                                                                   : QString());
     });
-
-    // FormCreate.
-    dzien_tag = czas_serwera().date();
-    PokazDzien();
-    Klaw->setVisible(ustawienia_stacji().klw);
-    WczytajUstawienia();
-    if (QScreen* ekran = QGuiApplication::primaryScreen())
-        setGeometry(ekran->availableGeometry());
-    lista->setColWidths(2, lista->ColWidths(2) + qMax(0, lista->width() - 700));
-    p12->show();
-    p21->show();
-    p11->hide();
-    p22->hide();
-    wersja->setText(QStringLiteral("2.0.6"));
-    new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
-    p_info = this;
 }
 
 Tp_info::~Tp_info()

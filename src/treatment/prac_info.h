@@ -13,6 +13,7 @@
 class QLabel;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 class TDBAdvStringGrid;
 class TTimeOut;
@@ -139,6 +140,16 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The constructor's build steps, in this order.
+    void zbuduj_gorny_pasek(QVBoxLayout* glowny);
+    void zbuduj_zakladki(QVBoxLayout* glowny);
+    void zbuduj_strone_zabiegow();
+    void zbuduj_strone_statystyki();
+    void zbuduj_dolny_pasek(QVBoxLayout* glowny);
+    void przygotuj_zapytania(); // the screen's transaction, queries and calculated fields
+    void przygotuj_liste();     // the list grid over the day's treatments
+    void polacz_przyciski();
+
     komorki_zabiegow::Kontekst kontekst() const;
     void ustaw_przelacznik(bool wykonane);
 
