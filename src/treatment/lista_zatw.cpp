@@ -62,13 +62,12 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     lista_w = new TDBAdvStringGrid(PanelSrodek);
     lista_w->setObjectName(QStringLiteral("lista_w"));
     srodek->addWidget(lista_w, 1);
-    auto* prawa = new QVBoxLayout;
-    Image7 = przycisk(QStringLiteral("⇞"), PanelSrodek, "Image7");
-    Image8 = przycisk(QStringLiteral("⇟"), PanelSrodek, "Image8");
-    prawa->addWidget(Image7);
-    prawa->addStretch(1);
-    prawa->addWidget(Image8);
-    srodek->addLayout(prawa);
+    const widgets::ListColumn kolumna = widgets::listColumn(lista_w, PanelSrodek, 50);
+    Image7 = kolumna.pageUp;
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image8 = kolumna.pageDown;
+    Image8->setObjectName(QStringLiteral("Image8"));
+    srodek->addLayout(kolumna.layout);
     glowny->addWidget(PanelSrodek, 1);
 
     PanelDol = new QWidget(this);
@@ -94,12 +93,6 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     lista_w->Loaded();
     lista_w->setRowHeights(0, 33);
 
-    auto klawisz = [this](int k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(lista_w, &e);
-    };
-    connect(Image7, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageUp); });
-    connect(Image8, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageDown); });
     connect(Image4, &widgets::ClickLabel::clicked, this, [this] { done(2); });
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] {
         QString tekst;

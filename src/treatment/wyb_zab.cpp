@@ -53,18 +53,15 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     lista = new TDBAdvStringGrid(PanelSrodek);
     lista->setObjectName(QStringLiteral("lista"));
     wiersz->addWidget(lista, 1);
-    auto* prawa = new QVBoxLayout;
-    Image7 = przycisk(QStringLiteral("⇞"), PanelSrodek, "Image7");
-    Image8 = przycisk(QStringLiteral("⇟"), PanelSrodek, "Image8");
     Image3 = przycisk(QStringLiteral("✔"), PanelSrodek, "Image3");
     Image2 = przycisk(QStringLiteral("✕"), PanelSrodek, "Image2");
-    prawa->addWidget(Image7);
-    prawa->addStretch(1);
-    prawa->addWidget(Image3);
-    prawa->addWidget(Image2);
-    prawa->addStretch(1);
-    prawa->addWidget(Image8);
-    wiersz->addLayout(prawa);
+    const widgets::ListColumn kolumna =
+        widgets::listColumn(lista, PanelSrodek, 60, {Image3, Image2}, [this] { PokazStrzalki(); });
+    Image7 = kolumna.pageUp;
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image8 = kolumna.pageDown;
+    Image8->setObjectName(QStringLiteral("Image8"));
+    wiersz->addLayout(kolumna.layout);
     srodek->addLayout(wiersz, 1);
     glowny->addWidget(PanelSrodek, 1);
 
@@ -116,13 +113,6 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     }
     pokaz_nazwe();
 
-    auto klawisz = [this](int k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(lista, &e);
-        PokazStrzalki();
-    };
-    connect(Image7, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageUp); });
-    connect(Image8, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageDown); });
     connect(Image3, &widgets::ClickLabel::clicked, this, [this] { done(1); });
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(2); });
     connect(lista, &TDBAdvStringGrid::clickCell, this, &Tli_wyb::listaClickCell);

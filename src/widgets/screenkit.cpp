@@ -3,7 +3,10 @@
 #include "widgets/clicklabel.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace widgets {
@@ -31,6 +34,30 @@ ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& nam
         button->setFont(f);
     }
     return button;
+}
+
+ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,
+                      std::function<void()> afterPage)
+{
+    ListColumn column{new QVBoxLayout, touchButton(QStringLiteral("⇞"), parent, QString(), buttonSize),
+                      touchButton(QStringLiteral("⇟"), parent, QString(), buttonSize)};
+    column.layout->addWidget(column.pageUp);
+    column.layout->addStretch(1);
+    if (!middle.isEmpty()) {
+        for (QWidget* w : middle)
+            column.layout->addWidget(w);
+        column.layout->addStretch(1);
+    }
+    column.layout->addWidget(column.pageDown);
+    auto page = [list, afterPage](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &e);
+        if (afterPage)
+            afterPage();
+    };
+    QObject::connect(column.pageUp, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageUp); });
+    QObject::connect(column.pageDown, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageDown); });
+    return column;
 }
 
 ScreenColors screenColors(bool highContrast)

@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <functional>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace widgets {
@@ -19,6 +22,17 @@ void setBackground(QWidget* widget, const QColor& background, const QColor& text
 // at least `minimumSize` pixels square; its text `pixelSize` pixels high when given.
 ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& name, int minimumSize,
                         int pixelSize = 0);
+
+// The column beside a list: a page-up arrow at the top and a page-down arrow at the bottom,
+// each sending its key to the list (then running `afterPage` when given); the `middle`
+// widgets sit halfway between them. The arrows are touch buttons of `buttonSize`.
+struct ListColumn {
+    QVBoxLayout* layout;
+    ClickLabel* pageUp;
+    ClickLabel* pageDown;
+};
+ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle = {},
+                      std::function<void()> afterPage = {});
 
 // The colours of the screens, normal or high-contrast (black ground, yellow text).
 struct ScreenColors {
