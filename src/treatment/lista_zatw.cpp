@@ -26,12 +26,6 @@ namespace {
 
 const QString kZachetaListy = QStringLiteral("Proszę zbliżyć kartę do czytnika");
 
-// This screen's buttons: 50 pixels at least.
-widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
-{
-    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 50);
-}
-
 } // namespace
 
 Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawienia)
@@ -45,17 +39,13 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
-    auto* gora = new QHBoxLayout;
-    Image4 = przycisk(QStringLiteral("✕"), this, "Image4");
-    gora->addWidget(Image4);
-    gora->addWidget(Tresc, 1);
-    Klaw = new QWidget(this);
-    auto* kl = new QHBoxLayout(Klaw);
-    kl->setContentsMargins(0, 0, 0, 0);
-    Image2 = przycisk(QStringLiteral("⌨"), Klaw, "Image2");
-    kl->addWidget(Image2);
-    gora->addWidget(Klaw);
-    glowny->addLayout(gora);
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 50);
+    Image4 = pasek.close;
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Klaw = pasek.keyboardPanel;
+    Image2 = pasek.keyboard;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    glowny->addWidget(pasek.panel);
 
     PanelSrodek = new QWidget(this);
     auto* srodek = new QHBoxLayout(PanelSrodek);

@@ -99,24 +99,17 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
 // The top bar: close, the banner, the on-screen keyboard button.
 void Tp_info::zbuduj_gorny_pasek(QVBoxLayout* glowny)
 {
-    PanelGora = new QWidget(this);
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 39, 24);
+    PanelGora = pasek.panel;
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
     PanelGora->setFixedHeight(39);
-    auto* gora = new QHBoxLayout(PanelGora);
-    gora->setContentsMargins(0, 0, 0, 0);
-    Image2 = przycisk(QStringLiteral("✕"), PanelGora, "Image2");
-    Image2->setMinimumSize(39, 39);
-    gora->addWidget(Image2);
-    gora->addWidget(Tresc, 1);
-    Klaw = new QWidget(PanelGora);
+    Image2 = pasek.close;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Klaw = pasek.keyboardPanel;
     Klaw->setObjectName(QStringLiteral("Klaw"));
     widgets::setBackground(Klaw, kolor_z_bgr(0xDAAE04));
-    auto* kl = new QHBoxLayout(Klaw);
-    kl->setContentsMargins(0, 0, 0, 0);
-    Image11 = przycisk(QStringLiteral("⌨"), Klaw, "Image11");
-    Image11->setMinimumSize(39, 39);
-    kl->addWidget(Image11);
-    gora->addWidget(Klaw);
+    Image11 = pasek.keyboard;
+    Image11->setObjectName(QStringLiteral("Image11"));
     glowny->addWidget(PanelGora);
 }
 

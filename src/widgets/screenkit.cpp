@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -34,6 +35,24 @@ ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& nam
         button->setFont(f);
     }
     return button;
+}
+
+TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
+{
+    TopBar bar{};
+    bar.panel = new QWidget(parent);
+    auto* layout = new QHBoxLayout(bar.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar.close = touchButton(QStringLiteral("✕"), bar.panel, QString(), buttonSize, pixelSize);
+    layout->addWidget(bar.close);
+    layout->addWidget(banner, 1);
+    bar.keyboardPanel = new QWidget(bar.panel);
+    auto* keys = new QHBoxLayout(bar.keyboardPanel);
+    keys->setContentsMargins(0, 0, 0, 0);
+    bar.keyboard = touchButton(QStringLiteral("⌨"), bar.keyboardPanel, QString(), buttonSize, pixelSize);
+    keys->addWidget(bar.keyboard);
+    layout->addWidget(bar.keyboardPanel);
+    return bar;
 }
 
 ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,

@@ -23,6 +23,17 @@ void setBackground(QWidget* widget, const QColor& background, const QColor& text
 ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& name, int minimumSize,
                         int pixelSize = 0);
 
+// The top bar: a close button at the left, the banner, and the on-screen keyboard button on a
+// panel of its own at the right (the screen hides the panel when the station has no
+// keyboard). The buttons are touch buttons of `buttonSize`, their text `pixelSize` high.
+struct TopBar {
+    QWidget* panel;
+    ClickLabel* close;
+    QWidget* keyboardPanel;
+    ClickLabel* keyboard;
+};
+TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize = 0);
+
 // The column beside a list: a page-up arrow at the top and a page-down arrow at the bottom,
 // each sending its key to the list (then running `afterPage` when given); the `middle`
 // widgets sit halfway between them. The arrows are touch buttons of `buttonSize`.

@@ -2,6 +2,7 @@
 #include "widgets/screenkit.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -75,6 +76,23 @@ TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
     QTest::mouseClick(k.pageDown, Qt::LeftButton);
     EXPECT_EQ(lista.klawisze, (QList<int>{Qt::Key_PageUp, Qt::Key_PageDown}));
     EXPECT_EQ(po, 2);
+}
+
+TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
+{
+    QWidget okno;
+    auto* baner = new QLabel(QStringLiteral("Proszę zbliżyć kartę"), &okno);
+    const widgets::TopBar p = widgets::topBar(&okno, baner, 39, 24);
+    EXPECT_EQ(p.panel->parent(), &okno);
+    EXPECT_EQ(baner->parent(), p.panel);
+    EXPECT_EQ(p.keyboard->parent(), p.keyboardPanel);
+    QLayout* l = p.panel->layout();
+    ASSERT_EQ(l->count(), 3);
+    EXPECT_EQ(l->itemAt(0)->widget(), p.close);
+    EXPECT_EQ(l->itemAt(1)->widget(), baner);
+    EXPECT_EQ(l->itemAt(2)->widget(), p.keyboardPanel);
+    EXPECT_EQ(p.close->minimumSize(), QSize(39, 39));
+    EXPECT_EQ(p.keyboard->font().pixelSize(), 24);
 }
 
 TEST(ScreenKit, NoPhotoPictureHasTheAskedSize)
