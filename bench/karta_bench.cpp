@@ -8,10 +8,13 @@
 #include "app/glowne.h"
 #include "data/polaczenie.h"
 #include "data/sql_teksty.h"
+#include "data/teksty_prywatne.h"
+#include "patient/sql_pacjenta.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "patient/kracjusz_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "platform/inifile.h"
 
 #include <QApplication>
@@ -41,21 +44,17 @@ void oznacz()
 
 // The real patient screen, prepared and loaded; instead of waiting for the patient it
 // notes the moment and closes. The employee's route is noted where its screen opens.
-class Fabryka : public FabrykaPacjenta {
-public:
-    int p_info(int) override
-    {
+void zarejestruj_ekrany(RejestrEkranow& rejestr)
+{
+    zarejestruj_trasy_pacjenta(rejestr, [](Tk_info&) {
         oznacz();
         return ekran_anuluj;
-    }
-
-protected:
-    int pokaz(Tk_info&) override
-    {
+    });
+    rejestr.zarejestruj(Trasa::zabiegi_pracownika, [](const ZadanieEkranu&) {
         oznacz();
-        return ekran_anuluj;
-    }
-};
+        return WynikEkranu{};
+    });
+}
 
 double mediana(std::vector<double> v)
 {
@@ -140,12 +139,11 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
-    Fabryka fabryka;
-    ustaw_fabryke_ekranow(&fabryka);
     TValmorentaKiosk_lumera forma;
-    forma.tryb = QLatin1Char('Z');
-    forma.kuracjusz_timeout = 60;
-    forma.pracownik_timeout = 60;
+    zarejestruj_ekrany(forma.ekrany);
+    forma.ustawienia.tryb = TrybStacji::zabiegi;
+    forma.ustawienia.kuracjusz_timeout = 60;
+    forma.ustawienia.pracownik_timeout = 60;
     forma.show();
     app.processEvents();
 
@@ -173,7 +171,7 @@ int main(int argc, char** argv)
 
     const auto wspolne = [](fb::Connection& c, fb::Transaction& t, const QString& rfid) {
         zapytanie(t, sql_teksty::PomocniczaPole, "POLE", "FTP_LOCAL");
-        zapytanie(t, sql_teksty::IBRFID, "RFID", rfid);
+        zapytanie(t, tekst_prywatny("IBRFID"), "RFID", rfid);
         (void)c;
     };
     const double floor_pacjent = podloga(baza, [&](fb::Connection& c) {
@@ -190,9 +188,9 @@ int main(int argc, char** argv)
         fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
         t.start();
         wspolne(c, t, "0007700001");
-        QString pracownik = sql_teksty::IBPracownik;
-        pracownik.replace("1 = 0", "O.ID = :ID");
-        zapytanie(t, pracownik, "ID", 1);
+        QString sql_pracownika = tekst_prywatny("IBPracownik");
+        sql_pracownika.replace("1 = 0", "O.ID = :ID");
+        zapytanie(t, sql_pracownika, "ID", 1);
         zapytanie(t, "select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID and "
                      "(P.ID_PRAWA in (218,219,228)) rows 1", "ID", 1);
         t.commit();
@@ -212,6 +210,5 @@ int main(int argc, char** argv)
                 czas_pracownik, floor_pracownik, czas_pracownik / floor_pracownik);
     ::close(master);
     ::close(slave);
-    ustaw_fabryke_ekranow(nullptr);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "fb/database.h"
 #include "fb/statement.h"
 #include "patient/kracjusz_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "platform/inifile.h"
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
@@ -42,16 +43,16 @@ QElapsedTimer zegar;
 bool pokazano = false;
 qint64 chwila = 0;
 
-// The employee's route ends where its screen would open.
-class Fabryka : public FabrykaPacjenta {
-public:
-    int p_info(int) override
-    {
+// The patients' routes are the real ones; the employee's route ends where its screen would open.
+void zarejestruj_ekrany(RejestrEkranow& rejestr)
+{
+    zarejestruj_trasy_pacjenta(rejestr);
+    rejestr.zarejestruj(Trasa::zabiegi_pracownika, [](const ZadanieEkranu&) {
         chwila = zegar.nsecsElapsed();
         pokazano = true;
-        return ekran_anuluj;
-    }
-};
+        return WynikEkranu{};
+    });
+}
 
 double mediana(std::vector<double> v)
 {
@@ -182,12 +183,11 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
-    Fabryka fabryka;
-    ustaw_fabryke_ekranow(&fabryka);
     TValmorentaKiosk_lumera forma;
-    forma.tryb = QLatin1Char('Z');
-    forma.kuracjusz_timeout = 60;
-    forma.pracownik_timeout = 60;
+    zarejestruj_ekrany(forma.ekrany);
+    forma.ustawienia.tryb = TrybStacji::zabiegi;
+    forma.ustawienia.kuracjusz_timeout = 60;
+    forma.ustawienia.pracownik_timeout = 60;
     ustaw_id_stacji_lokalnej(kStacja);
     forma.show();
     app.processEvents();
@@ -273,6 +273,5 @@ int main(int argc, char** argv)
     serwer.stop();
     ::close(master);
     ::close(slave);
-    ustaw_fabryke_ekranow(nullptr);
     return ok && zapisy == kart && odebrane == wyslane && bledne == 0 ? 0 : 1;
 }

@@ -9,13 +9,16 @@
 #include "data/bazy_operacje.h"
 #include "data/polaczenie.h"
 #include "data/sql_teksty.h"
+#include "data/teksty_prywatne.h"
+#include "app/sql_dyspozycji.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "platform/inifile.h"
 #include "reader/czytnik_rfid.h"
 #include "widgets/monthview.h"
-#include "worktime/fabryka_rcp.h"
+#include "worktime/rcp_info.h"
+#include "worktime/trasy_rcp.h"
 #include "worktime/kalendarz_rcp.h"
 #include "worktime/sql_rcp.h"
 
@@ -57,24 +60,21 @@ public:
 
 // The real clock screen, loaded; shown until its grid and calendar have painted once,
 // then the moment is noted and the screen closes.
-class Fabryka : public FabrykaRcp {
-protected:
-    int pokaz(Tr_info& e) override
-    {
-        Malowanie lista, kal;
-        e.lista->viewport()->installEventFilter(&lista);
-        e.kal->installEventFilter(&kal);
-        e.showMaximized();
-        while (!(lista.jest && kal.jest))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chwila = zegar.nsecsElapsed();
-        pokazano = true;
-        wydarzen = e.IBZdarzenia->recordCount();
-        pozycji = int(e.kal->items().size());
-        e.hide();
-        return ekran_anuluj;
-    }
-};
+int pokaz(Tr_info& e)
+{
+    Malowanie lista, kal;
+    e.lista->viewport()->installEventFilter(&lista);
+    e.kal->installEventFilter(&kal);
+    e.showMaximized();
+    while (!(lista.jest && kal.jest))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    chwila = zegar.nsecsElapsed();
+    pokazano = true;
+    wydarzen = e.IBZdarzenia->recordCount();
+    pozycji = int(e.kal->items().size());
+    e.hide();
+    return ekran_anuluj;
+}
 
 double mediana(std::vector<double> v)
 {
@@ -194,7 +194,7 @@ double podloga(const QString& baza, const QByteArray& numer, int id, int ile)
         fb::Transaction tr(&c, fb::TransactionKind::ReadOnly);
         tr.start();
         zapytanie(tr, sql_teksty::PomocniczaPole, {"POLE"}, {"FTP_LOCAL"});
-        zapytanie(tr, sql_teksty::IBRFID, {"RFID"}, {QString::fromLatin1(numer)});
+        zapytanie(tr, tekst_prywatny("IBRFID"), {"RFID"}, {QString::fromLatin1(numer)});
         zapytanie(tr, sql_teksty::ZegarRcpIstnieje, {"ID"}, {1});
         const QDate dzis = QDate::currentDate();
         zapytanie(tr, sql_rcp::Pracownik, {"ID"}, {id});
@@ -230,11 +230,11 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
-    Fabryka fabryka;
-    ustaw_fabryke_ekranow(&fabryka);
     TValmorentaKiosk_lumera forma;
-    forma.tryb = QLatin1Char('R');
-    forma.rcp_zegar = 1;
+    zarejestruj_trasy_rcp(forma.ekrany, pokaz);
+    forma.ustawienia.rcp_minut = 2;
+    forma.ustawienia.tryb = TrybStacji::czas_pracy;
+    forma.ustawienia.rcp_zegar = 1;
     forma.show();
     app.processEvents();
 
@@ -268,6 +268,5 @@ int main(int argc, char** argv)
                 czas, wydarzen, pozycji, floor, czas / floor);
     ::close(master);
     ::close(slave);
-    ustaw_fabryke_ekranow(nullptr);
     return 0;
 }

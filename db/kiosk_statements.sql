@@ -1,5 +1,6 @@
 -- Statements and texts the program needs whose wording the resort keeps private, written for this schema.
--- A real resort replaces this file with its own. Format: a line "--@ NAME" starts an entry; the entry is
+-- The program has this file built in; a real resort puts its own beside the program (or names it by
+-- $KIOSK_STATEMENTS), and each entry there replaces the built-in one. Format: a line "--@ NAME" starts an entry; the entry is
 -- every following line up to the next "--@ " line, with trailing blank lines dropped. Lines before the first
 -- entry are comments. Parameter names are the ":NAME" markers in the text.
 

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 kiosk_install_packages
 build="${KIOSK_TEST_BUILD_DIR:-$KIOSK_ROOT/build-test}"
-kiosk_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKIOSK_SANITIZE=ON
+kiosk_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKIOSK_SANITIZE=ON -DKIOSK_WERROR=ON
 
 export KIOSK_FB_SERVER_DIR="${KIOSK_FB_SERVER_DIR:-/var/tmp/kiosk-fb}"
 if kiosk_start_firebird_server; then
@@ -20,8 +20,9 @@ source "$KIOSK_ROOT/scripts/cups.sh"
 kiosk_start_cups || echo "Tests through CUPS will be skipped" >&2
 trap 'kiosk_stop_cups; kiosk_stop_firebird_server' EXIT
 
-# The client library keeps its own caches until exit; leaks there are not ours.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leaks are checked; only the Firebird client library's process-wide caches are suppressed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$KIOSK_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 # Bounded fuzzing of the frame decoder and the card codes (a separate clang build).

@@ -6,21 +6,21 @@
 #include "common/formatdaty.h"
 #include "app/glowne.h"
 #include "cards/karty.h"
-#include "data/sql_teksty.h"
+#include "app/sql_dyspozycji.h"
 #include "fb/error.h"
+#include "widgets/screenkit.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 
 namespace {
 
 std::function<void(const QString&, const QColor&)> sluchacz_komunikatow;
 
-const QColor zielony = kolor_bgr(0x008000);
-const QColor czerwony = kolor_bgr(0x0000FF);
-const QColor zdarzenie_bramy = kolor_bgr(0xF0CAA6);
+const QColor zielony = kolor_z_bgr(0x008000);
+const QColor czerwony = kolor_z_bgr(0x0000FF);
+const QColor zdarzenie_bramy = kolor_z_bgr(0xF0CAA6);
 
 void komunikat(TValmorentaKiosk_lumera& forma, const QString& tekst, const QColor& kolor)
 {
@@ -29,7 +29,7 @@ void komunikat(TValmorentaKiosk_lumera& forma, const QString& tekst, const QColo
         sluchacz_komunikatow(tekst, kolor);
 }
 
-// The platform's StrToIntDef(text, -1).
+// The number in a text; -1 when it holds none.
 int liczba(const QString& tekst)
 {
     bool ok = false;
@@ -37,7 +37,7 @@ int liczba(const QString& tekst)
     return ok ? n : -1;
 }
 
-// The date part as the platform counts it: a missing date is day 0 (30 December 1899).
+// The date part; a missing date counts as day 0 of the stored day numbers (30 December 1899).
 QDate dzien(const fb::Field& pole)
 {
     const QDate d = pole.isNull() ? QDate() : pole.asDate();
@@ -54,18 +54,16 @@ QString albo_kreska(const fb::Field& pole)
     return pole.isNull() ? QStringLiteral(" - ") : pole.asString();
 }
 
-// The picture of a patient without a photo.
-QImage obraz_bez_zdjecia()
+// What every screen of a route gets from the main form: the station's settings, the gate
+// operator and the main screen's banner.
+ZadanieEkranu zadanie(TValmorentaKiosk_lumera& forma, int timeout = 0)
 {
-    QImage obraz(120, 160, QImage::Format_RGB32);
-    obraz.fill(QColor(0xD8, 0xD8, 0xD8));
-    QPainter p(&obraz);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xA0, 0xA0, 0xA0));
-    p.drawEllipse(QPointF(60, 58), 26, 30);
-    p.drawEllipse(QPointF(60, 160), 52, 58);
-    return obraz;
+    ZadanieEkranu z;
+    z.timeout = timeout;
+    z.ustawienia = &forma.ustawienia;
+    z.operator_bramy = &forma.wejscia;
+    z.komunikat = [&forma](const QString& tekst, const QColor& kolor) { forma.Komunikat(tekst, kolor); };
+    return z;
 }
 
 // Whether the station's work-time clock is defined. A failed query throws, so that a
@@ -90,7 +88,10 @@ void pokaz_rcp(TValmorentaKiosk_lumera& forma, int id_pracownika)
         komunikat(forma, QStringLiteral("Nie znaleziono pracownika!"), czerwony);
         return;
     }
-    if (fabryka_ekranow().r_info(id_pracownika, forma.rcp_zegar) == ekran_ok)
+    ZadanieEkranu z = zadanie(forma);
+    z.id = id_pracownika;
+    z.zegar_rcp = forma.ustawienia.rcp_zegar;
+    if (forma.ekrany.otworz(Trasa::czas_pracy, z).wynik == ekran_ok)
         komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zielony);
     else
         komunikat(forma, QStringLiteral("Anulowano zapisywanie zdarzenia!"), czerwony);
@@ -103,13 +104,14 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         komunikat(forma, QStringLiteral("Nie odnaleziono takiej osoby!"), czerwony);
         return;
     }
-    DaneWejscia dane;
+    ZadanieEkranu z = zadanie(forma);
+    DaneWejscia& dane = z.wejscie;
     try {
         const QByteArray zdjecie = kur->field(QStringLiteral("ZDJECIE")).asBytes();
         if (!zdjecie.isEmpty())
             dane.zdjecie = QImage::fromData(zdjecie, "JPEG");
         else
-            dane.zdjecie = obraz_bez_zdjecia();
+            dane.zdjecie = widgets::noPhotoPicture(120, 160);
     } catch (const std::exception&) {
         // a broken photo never stops the gate
     }
@@ -129,9 +131,9 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
     const QString ps = kur->field(QStringLiteral("PS")).asString();
     dane.uwaga1 = ps == QLatin1String("T");
     dane.uwaga2 = dane.uwaga1;
-    dane.kolor = kolor_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
+    dane.kolor = kolor_z_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
 
-    const WynikWejscia wynik = fabryka_ekranow().wejsc_info(dane);
+    const WynikEkranu wynik = forma.ekrany.otworz(Trasa::wybor_bramy, z);
     if (wynik.wynik != ekran_ok)
         return;
     const QChar litera = litera_zdarzenia(ps, wynik.wybrana_opcja);
@@ -148,8 +150,8 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         s->prepare();
         s->setParam(QStringLiteral("ID_KUR"), id_kur);
         s->setParam(QStringLiteral("TRYB"), QString(litera));
-        s->setParam(QStringLiteral("OPERATOR"), forma.wejscia_id_pracownika);
-        s->setParam(QStringLiteral("BRAMA"), QString(forma.brama));
+        s->setParam(QStringLiteral("OPERATOR"), forma.wejscia.id_pracownika);
+        s->setParam(QStringLiteral("BRAMA"), QString(forma.ustawienia.brama));
         s->execute();
         s.transakcja()->commit();
         komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zdarzenie_bramy);
@@ -167,7 +169,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
 
 void kuracjusz(TValmorentaKiosk_lumera& forma)
 {
-    if (forma.tryb == QLatin1Char('W')) {
+    if (forma.ustawienia.tryb == TrybStacji::brama) {
         zdarzenie_bramy_kuracjusza(forma);
         return;
     }
@@ -176,16 +178,16 @@ void kuracjusz(TValmorentaKiosk_lumera& forma)
     if (teraz > dzien(kur->field(QStringLiteral("DO_"))))
         komunikat(forma, QStringLiteral("Nie rozpoznano karty!"), czerwony);
     else
-        fabryka_ekranow().k_info(forma.kuracjusz_timeout);
+        forma.ekrany.otworz(Trasa::informacja_kuracjusza, zadanie(forma, forma.ustawienia.kuracjusz_timeout));
 }
 
 void pracownik(TValmorentaKiosk_lumera& forma)
 {
     const QString brak = QStringLiteral("Nie masz uprawnień!");
     fb::Dataset* prac = DM1->IBPracownik;
-    switch (forma.tryb.unicode()) {
-    case 'R': {
-        if (forma.rcp_zegar < 0) {
+    switch (forma.ustawienia.tryb) {
+    case TrybStacji::czas_pracy: {
+        if (forma.ustawienia.rcp_zegar < 0) {
             komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
             return;
         }
@@ -197,35 +199,38 @@ void pracownik(TValmorentaKiosk_lumera& forma)
         pokaz_rcp(forma, ok && n >= 1 ? n : -1);
         return;
     }
-    case 'S':
+    case TrybStacji::stolowka:
         if (brak_uprawnien({218, 143}))
             komunikat(forma, brak, czerwony);
         else
-            fabryka_ekranow().tryb_stolowka();
+            forma.ekrany.otworz(Trasa::tryb_stolowki, zadanie(forma));
         return;
-    case 'W':
-        if (forma.wejscia_id_pracownika == -1) {
+    case TrybStacji::brama:
+        if (forma.wejscia.id_pracownika == -1) {
             // The first employee card at a gate logs its holder in, whatever the rights.
-            forma.wejscia_id_pracownika = prac->field(QStringLiteral("ID")).asInteger();
-            forma.wejscia_nazwisko_pracownika = prac->field(QStringLiteral("NAZWISKO")).asString();
-            forma.wejscia_logowanie_pracownika = czas_serwera();
+            forma.wejscia.id_pracownika = prac->field(QStringLiteral("ID")).asInteger();
+            forma.wejscia.nazwisko_pracownika = prac->field(QStringLiteral("NAZWISKO")).asString();
+            forma.wejscia.logowanie_pracownika = czas_serwera();
         } else if (brak_uprawnien({218})) {
             komunikat(forma, brak, czerwony);
         } else {
-            fabryka_ekranow().ust();
+            forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
         }
         return;
-    case 'Z':
-        if (brak_uprawnien({218, 219, 228}))
+    case TrybStacji::zabiegi:
+        if (brak_uprawnien({218, 219, 228})) {
             komunikat(forma, brak, czerwony);
-        else
-            fabryka_ekranow().p_info(forma.pracownik_timeout);
+        } else {
+            forma.ekrany.otworz(Trasa::zabiegi_pracownika, zadanie(forma, forma.ustawienia.pracownik_timeout));
+            if (forma.ustawienia.mpz)
+                forma.showMinimized(); // the station locks again behind the closed screen
+        }
         return;
     default:
         if (brak_uprawnien({218}))
             komunikat(forma, brak, czerwony);
         else
-            fabryka_ekranow().ust();
+            forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
         return;
     }
 }
@@ -238,7 +243,7 @@ void obsluz(TValmorentaKiosk_lumera& forma)
     if (DM1->IBBaza->isOpen()) {
         DM1->AktywnyEdit = nullptr; // the serial reader stays silent while the request runs
 
-        const QString priorytet = forma.tryb == QLatin1Char('R') ? QStringLiteral("P") : QString();
+        const QString priorytet = forma.ustawienia.tryb == TrybStacji::czas_pracy ? QStringLiteral("P") : QString();
         QString tekst = edit->text();
         if (tekst.startsWith(QLatin1Char('*'))) {
             tekst = DM1->ZnajdzRFID(tekst.mid(1), priorytet);
@@ -250,21 +255,23 @@ void obsluz(TValmorentaKiosk_lumera& forma)
             edit->setText(tekst);
         }
 
-        if (forma.tryb == QLatin1Char('R') && forma.rcp_zegar >= 0) {
+        if (forma.ustawienia.tryb == TrybStacji::czas_pracy && forma.ustawienia.rcp_zegar >= 0) {
             // Only a clock the database says is missing is disabled; a failed query keeps the
             // current setting and the card goes on.
             try {
-                if (!zegar_rcp_istnieje(forma.rcp_zegar))
-                    forma.rcp_zegar = -1; // until the next start; the settings keep their value
+                if (!zegar_rcp_istnieje(forma.ustawienia.rcp_zegar))
+                    forma.ustawienia.rcp_zegar = -1; // until the next start; the settings keep their value
             } catch (const fb::Error& e) {
                 zapisz_log(QStringLiteral("Błąd sprawdzania zegara RCP: ") + e.message());
             }
         }
 
-        if (forma.tryb == QLatin1Char('B') && tekst.startsWith(QLatin1String("$_B"))) {
-            fabryka_ekranow().b_info(liczba(tekst.mid(3)), forma.kuracjusz_timeout);
-        } else if (forma.tryb == QLatin1Char('R') && tekst.startsWith(QLatin1String("$_P"))) {
-            if (forma.rcp_zegar < 0)
+        if (forma.ustawienia.tryb == TrybStacji::basen && tekst.startsWith(QLatin1String("$_B"))) {
+            ZadanieEkranu z = zadanie(forma, forma.ustawienia.kuracjusz_timeout);
+            z.id = liczba(tekst.mid(3));
+            forma.ekrany.otworz(Trasa::bilet_basenu, z);
+        } else if (forma.ustawienia.tryb == TrybStacji::czas_pracy && tekst.startsWith(QLatin1String("$_P"))) {
+            if (forma.ustawienia.rcp_zegar < 0)
                 komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
             else
                 pokaz_rcp(forma, liczba(tekst.mid(3)));
@@ -294,11 +301,6 @@ void obsluz(TValmorentaKiosk_lumera& forma)
 }
 
 } // namespace
-
-QColor kolor_bgr(quint32 bbggrr)
-{
-    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
-}
 
 QChar litera_zdarzenia(const QString& ps, int wybrana_opcja)
 {
@@ -335,7 +337,7 @@ void trasa_logo_ustawien(TValmorentaKiosk_lumera& forma)
         return;
     }
     DM1->AktywnyEdit = nullptr;
-    fabryka_ekranow().ust();
+    forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
 }
 
 void podlacz_dyspozycje(TValmorentaKiosk_lumera& forma)

@@ -57,16 +57,6 @@ QString wartosc_linii(const QStringList& linie, const QString& nazwa)
     return {};
 }
 
-// Milliseconds as whole minutes, halves to even (the platform's rounding).
-int minuty_zaokraglone(int ms)
-{
-    int q = ms / 60000;
-    const int r = ms % 60000;
-    if (r > 30000 || (r == 30000 && (q % 2) == 1))
-        ++q;
-    return q;
-}
-
 } // namespace
 
 QString migruj_folder_konfiguracji(const QString& dane_aplikacji)
@@ -130,7 +120,10 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     adres_karty = [] { return adres_mac(); };
     obsluga_karty = [this](const QString& kod) { obsluz_karte(*this, kod); };
     klawiatura_kodu = [] { return klawiatura_ekranowa(true); };
-    trasa_logo = [this] { trasa_logo_ustawien(*this); };
+    ekrany.zarejestruj(Trasa::logo, [this](const ZadanieEkranu&) {
+        trasa_logo_ustawien(*this);
+        return WynikEkranu{};
+    });
 
     PanelGora = new QWidget(this);
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
@@ -257,12 +250,12 @@ void TValmorentaKiosk_lumera::FormCreate(platform::SettingsStore& magazyn)
     krok("id_stacji", [&] { ustaw_id_stacji(magazyn); });
     krok("drukarka", [&] { wczytaj_drukarke(magazyn); });
 
-    Ukryj->setVisible(mpz);
-    Klaw->setVisible(klw);
+    Ukryj->setVisible(ustawienia.mpz);
+    Klaw->setVisible(ustawienia.klw);
     Edit1->move(Edit1->x(), -2 * Edit1->height());
-    wejscia_id_pracownika = -1;
-    wejscia_nazwisko_pracownika.clear();
-    wejscia_logowanie_pracownika = QDateTime();
+    wejscia.id_pracownika = -1;
+    wejscia.nazwisko_pracownika.clear();
+    wejscia.logowanie_pracownika = QDateTime();
 }
 
 void TValmorentaKiosk_lumera::przygotuj_folder_konfiguracji()
@@ -295,31 +288,33 @@ void TValmorentaKiosk_lumera::przygotuj_folder_konfiguracji()
 void TValmorentaKiosk_lumera::wczytaj_ustawienia(platform::SettingsStore& magazyn)
 {
     const platform::RegIniFile r(magazyn, klucz_lumera);
-    pracownik_timeout = r.readInteger(kSekcja, QStringLiteral("PracownikTimeOut"), 30);
-    kuracjusz_timeout = r.readInteger(kSekcja, QStringLiteral("KuracjuszTimeOut"), 60);
-    klw = r.readBool(kSekcja, QStringLiteral("KlawiaturaEkranowa"), false);
-    tryb = znak_lub(r.readString(kSekcja, QStringLiteral("TrybPracy"), QStringLiteral("Z")), 1, QLatin1Char('N'));
-    brama = znak_lub(r.readString(kSekcja, QStringLiteral("Brama"), QStringLiteral("1")), 1, QLatin1Char('N'));
-    rcp_zegar = r.readInteger(kSekcja, QStringLiteral("ZegarRCP"), -1);
-    rcp_minut = r.readInteger(kSekcja, QStringLiteral("MinutDoUsunieciaRCP"), 2);
-    mpz = r.readBool(kSekcja, QStringLiteral("MinimalizujPoZablokowaniu"), false);
-    const bool wylacz = !mpz && r.readBool(kSekcja, QStringLiteral("WylaczKomputer"), false);
-    Zamknij->setVisible(mpz || wylacz);
-    czas_przed = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPrzed"), czas_przed);
-    czas_po = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPo"), czas_po);
-    sprawdzaj_czas = r.readBool(kSekcja, QStringLiteral("SprawdzanieCzasuWykoniania"), false);
-    przyciski_statusu = !r.readBool(kSekcja, QStringLiteral("BlokowaniePrzyciskowStatusu"), false);
+    UstawieniaStacji& u = ustawienia;
+    u.pracownik_timeout = r.readInteger(kSekcja, QStringLiteral("PracownikTimeOut"), 30);
+    u.kuracjusz_timeout = r.readInteger(kSekcja, QStringLiteral("KuracjuszTimeOut"), 60);
+    u.klw = r.readBool(kSekcja, QStringLiteral("KlawiaturaEkranowa"), false);
+    u.tryb = tryb_z_litery(znak_lub(r.readString(kSekcja, QStringLiteral("TrybPracy"), QStringLiteral("Z")), 1, QLatin1Char('N')));
+    u.brama = znak_lub(r.readString(kSekcja, QStringLiteral("Brama"), QStringLiteral("1")), 1, QLatin1Char('N'));
+    u.rcp_zegar = r.readInteger(kSekcja, QStringLiteral("ZegarRCP"), -1);
+    u.rcp_minut = r.readInteger(kSekcja, QStringLiteral("MinutDoUsunieciaRCP"), 2);
+    u.mpz = r.readBool(kSekcja, QStringLiteral("MinimalizujPoZablokowaniu"), false);
+    const bool wylacz = !u.mpz && r.readBool(kSekcja, QStringLiteral("WylaczKomputer"), false);
+    Zamknij->setVisible(u.mpz || wylacz);
+    u.czas_przed = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPrzed"), u.czas_przed);
+    u.czas_po = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPo"), u.czas_po);
+    u.sprawdzaj_czas = r.readBool(kSekcja, QStringLiteral("SprawdzanieCzasuWykoniania"), false);
+    u.przyciski_statusu = !r.readBool(kSekcja, QStringLiteral("BlokowaniePrzyciskowStatusu"), false);
 }
 
 void TValmorentaKiosk_lumera::wczytaj_czytnik(platform::SettingsStore& magazyn)
 {
     const platform::RegIniFile r(magazyn, klucz_stacji);
-    port_czytnika = r.readString(QStringLiteral("Program"), QStringLiteral("PortSzeregowyCzytnikaRFID"), {}).trimmed();
-    if (port_czytnika.isEmpty())
+    UstawieniaStacji& u = ustawienia;
+    u.port_czytnika = r.readString(QStringLiteral("Program"), QStringLiteral("PortSzeregowyCzytnikaRFID"), {}).trimmed();
+    if (u.port_czytnika.isEmpty())
         return;
-    predkosc_czytnika = r.readInteger(QStringLiteral("Program"), QStringLiteral("PredkoscPortuCzytnikaRFID"), 9600);
+    u.predkosc_czytnika = r.readInteger(QStringLiteral("Program"), QStringLiteral("PredkoscPortuCzytnikaRFID"), 9600);
     if (otworz_czytnik)
-        otworz_czytnik(port_czytnika, predkosc_czytnika);
+        otworz_czytnik(u.port_czytnika, u.predkosc_czytnika);
 }
 
 void TValmorentaKiosk_lumera::ustaw_id_stacji(platform::SettingsStore& magazyn)
@@ -334,8 +329,8 @@ void TValmorentaKiosk_lumera::ustaw_id_stacji(platform::SettingsStore& magazyn)
 
 void TValmorentaKiosk_lumera::wczytaj_drukarke(platform::SettingsStore& magazyn)
 {
-    drukarka_potwierdzen = magazyn.readString(klucz_stacji + QStringLiteral("\\Drukarka\\ValmorentaKIOSKPotwierdzenia"),
-                                              QStringLiteral("NazwaDrukarki"));
+    ustawienia.drukarka_potwierdzen = magazyn.readString(
+        klucz_stacji + QStringLiteral("\\Drukarka\\ValmorentaKIOSKPotwierdzenia"), QStringLiteral("NazwaDrukarki"));
 }
 
 void TValmorentaKiosk_lumera::PolaczZBaza()
@@ -350,45 +345,33 @@ bool TValmorentaKiosk_lumera::wylacz_komputer() const
     return m.readBool(klucz_stacji, QStringLiteral("WylaczKomputer"), false);
 }
 
-bool TValmorentaKiosk_lumera::SprawdzCzas(const QTime& g) const
-{
-    if (!sprawdzaj_czas)
-        return true;
-    const int teraz = zegary::lokalny().time().msecsSinceStartOfDay();
-    const int plan = g.msecsSinceStartOfDay();
-    // Within one day, no wrap: a planned 23:55 at 00:05 is 1430 minutes ahead.
-    const bool przed = plan >= teraz;
-    const int minuty = minuty_zaokraglone(przed ? plan - teraz : teraz - plan);
-    return minuty <= (przed ? czas_przed : czas_po);
-}
-
 void TValmorentaKiosk_lumera::wyloguj_operatora()
 {
-    wejscia_id_pracownika = -1;
-    wejscia_nazwisko_pracownika.clear();
-    wejscia_logowanie_pracownika = QDateTime();
+    wejscia.id_pracownika = -1;
+    wejscia.nazwisko_pracownika.clear();
+    wejscia.logowanie_pracownika = QDateTime();
 }
 
 void TValmorentaKiosk_lumera::ZegarekTimer()
 {
-    if (tryb != QLatin1Char('W')) {
+    if (ustawienia.tryb != TrybStacji::brama) {
         TEkranKarty::ZegarekTimer();
         return;
     }
     const QDateTime teraz = czas_serwera();
     // The log-out comes first so the tick that ends the shift no longer names the operator.
-    if (!wejscia_logowanie_pracownika.isValid() || teraz > wejscia_logowanie_pracownika.addSecs(360 * 60))
+    if (!wejscia.logowanie_pracownika.isValid() || teraz > wejscia.logowanie_pracownika.addSecs(360 * 60))
         wyloguj_operatora();
     QString operator_bramy;
-    if (wejscia_id_pracownika >= 0)
-        operator_bramy = QStringLiteral("  |  Zalogowany: ") + wejscia_nazwisko_pracownika;
-    Czas->setText(QStringLiteral("Brama ") + brama + operator_bramy + QStringLiteral("    ")
+    if (wejscia.id_pracownika >= 0)
+        operator_bramy = QStringLiteral("  |  Zalogowany: ") + wejscia.nazwisko_pracownika;
+    Czas->setText(QStringLiteral("Brama ") + ustawienia.brama + operator_bramy + QStringLiteral("    ")
                   + formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), teraz));
 }
 
 void TValmorentaKiosk_lumera::CzasClick()
 {
-    if (tryb == QLatin1Char('W'))
+    if (ustawienia.tryb == TrybStacji::brama)
         wyloguj_operatora();
 }
 
@@ -407,13 +390,13 @@ void TValmorentaKiosk_lumera::kartaWczytana(const QString& kod)
 
 void TValmorentaKiosk_lumera::Image1DblClick()
 {
-    if (!trasa_logo)
+    if (!ekrany.zarejestrowana(Trasa::logo))
         return;
     {
         ZajetyEkran zajety(*this);
         PolaczZBaza();
         try {
-            trasa_logo();
+            ekrany.otworz(Trasa::logo);
         } catch (const std::exception& e) {
             NieoczekiwanyBlad(QString::fromLocal8Bit(e.what()));
         }
@@ -440,8 +423,7 @@ void TValmorentaKiosk_lumera::Image4Click()
 
 void TValmorentaKiosk_lumera::wersjaDblClick()
 {
-    if (serwis_zdalny)
-        serwis_zdalny();
+    ekrany.otworz(Trasa::serwis_zdalny);
 }
 
 void TValmorentaKiosk_lumera::Image2Click()

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/wspolne.h"
 #include "screens/ekran_karty.h"
+#include "screens/ekrany.h"
+#include "screens/ustawienia_stacji.h"
 #include "widgets/clicklabel.h"
 #include <functional>
 
@@ -19,13 +22,6 @@ class QTimer;
 namespace platform {
 class SettingsStore;
 }
-
-// The program's version as shown on the screens and sent to the update service.
-inline const QString wersja_programu = QStringLiteral("2.0.6");
-
-// Key under which the station keeps its settings, relative to "Software\LUMERA\".
-inline const QString klucz_lumera = QStringLiteral("Software\\LUMERA\\");
-inline const QString klucz_stacji = QStringLiteral("Software\\LUMERA\\lumera.kiosk");
 
 // One-time move of the older folder layout under the application-data folder:
 // "lumera_pl/ValmorentaKiosk" to "lumera_pl/lumera.kiosk", its "Konfig" to "reklama".
@@ -43,27 +39,11 @@ public:
     ~TValmorentaKiosk_lumera() override;
 
     QString sc; // the program's folder with a trailing separator
-    QChar tryb;
-    QChar brama;
-    int kuracjusz_timeout = 0;
-    int pracownik_timeout = 0;
-    int rcp_zegar = 0;
-    int rcp_minut = 0;
-    int czas_przed = 0;
-    int czas_po = 0;
-    bool mpz = false;
-    bool klw = false;
-    bool sprawdzaj_czas = false;
-    bool przyciski_statusu = false;
-    QString drukarka_potwierdzen;
-    // The serial card reader; an empty port means cards come only from the wedge reader.
-    QString port_czytnika;
-    int predkosc_czytnika = 9600;
+    // The station's settings, read by FormCreate; the routes hand them to the screens.
+    UstawieniaStacji ustawienia;
 
-    // Gate operator: -1 = nobody logged in; an invalid time = no log-in.
-    int wejscia_id_pracownika = -1;
-    QString wejscia_nazwisko_pracownika;
-    QDateTime wejscia_logowanie_pracownika;
+    // The gate operator's log-in.
+    OperatorBramy wejscia;
 
     // Edit1, Tresc, Czas, Komunikat_t and Zegarek come from TEkranKarty.
     QWidget* PanelGora;
@@ -96,19 +76,16 @@ public:
 
     // Komunikat(text, colour) is TEkranKarty's: white text on the colour for 3 s.
 
-    // Whether the present local time of day lies in the allowed window around the
-    // planned time g (czas_przed minutes before, czas_po after); always with the check off.
-    bool SprawdzCzas(const QTime& g) const;
-
     // What a card code does (Enter in Edit1 or the on-screen keyboard); obsluz_karte by default.
     std::function<void(const QString& kod)> obsluga_karty;
-    // The logo route (employee-card confirmation, rights, settings); run inside an open
-    // request with the database connected, AktywnyEdit null and restored afterwards.
-    std::function<void()> trasa_logo;
+    // The screens by route. The main form registers the logo route (employee-card
+    // confirmation, rights, settings), run inside an open request with the database
+    // connected, AktywnyEdit null and restored afterwards; start-up adds the subsystems'.
+    // The version label's double-click opens the remote-support route.
+    RejestrEkranow ekrany;
+
     // Text typed on the on-screen keyboard (masked); empty when cancelled.
     std::function<QString()> klawiatura_kodu;
-    // Remote support start (version label double-click).
-    std::function<void()> serwis_zdalny;
     // Update service: whether an update of this version waits, and starting it.
     std::function<bool(const QString& wersja)> sprawdz_aktualizacje;
     std::function<bool()> uruchom_aktualizacje;

@@ -2,7 +2,8 @@
 #include "reader/czytnik_rfid.h"
 #include "app/glowne.h"
 #include "data/polaczenie.h"
-#include "patient/fabryka_samoobslugi.h"
+#include "app/podsystemy.h"
+#include "app/stan_stacji.h"
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
@@ -54,19 +55,19 @@ int main(int argc, char** argv)
 
     TDM1 dm;
     DM1 = &dm;
-    FabrykaSamoobslugi ekrany;
-    ustaw_fabryke_ekranow(&ekrany);
     TValmorentaKiosk_lumera okno;
     ValmorentaKiosk_lumera = &okno;
+    zarejestruj_trasy_podsystemow(okno.ekrany);
+    zarejestruj_katalog_sql();
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
-    ekrany.rcp.rcp_minut = okno.rcp_minut; // read at start only, as the station's clock
     // Without a window manager full-screen is only a request: cover the screen ourselves.
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());
     okno.showFullScreen();
     // Remote commands of the management program (UDP 10500), on a thread of their own.
     SerwerPolecen polecenia_zdalne;
+    polecenia_zdalne.ustaw_odczyt_stanu(stan_stacji);
     polecenia_zdalne.start();
 
     QObject::connect(&instancja, &platform::SingleInstance::raiseRequested, &okno, [&okno] {
@@ -77,7 +78,6 @@ int main(int argc, char** argv)
     });
 
     const int wynik = app.exec();
-    ustaw_fabryke_ekranow(nullptr);
     zapomnij_serwer_aktualizacji();
     return wynik;
 }

@@ -2,6 +2,7 @@
 
 #include "data/bazy_operacje.h"
 #include "cards/des_crypt.h"
+#include "data/sql_teksty.h"
 #include "common/wspolne.h"
 #include "fb/error.h"
 #include "fb/win1250.h"
@@ -16,88 +17,12 @@ const QString SqlKolejkaKuracjusz =
     QStringLiteral("select O.ID_KURACJUSZA from KOLEJKI O where O.ID = :ID and O.ID_KURACJUSZA is not null");
 const QString SqlSpaDochodzacyKod = QStringLiteral("select ID from SPA_DOCHODZACY where KOD_ZEWNETRZNY = :KOD");
 
-// ---------- statements the resort keeps private (mirrors db/kiosk_statements.sql) ----------
-
-QMap<QString, QString> wbudowane_teksty_prywatne()
+void zarejestruj_sql_kart()
 {
-    return {
-        {QStringLiteral("pracownik_po_id"), QStringLiteral("O.ID = :ID")},
-        {QStringLiteral("pracownik_po_kodzie"), QStringLiteral("O.KOD_KARTY = :EM")},
-        {QStringLiteral("pracownik_po_skrocie"), QStringLiteral("O.KOD_SKROT = :HA")},
-        {QStringLiteral("blokada_C"), QStringLiteral("Jesteś na zwolnieniu lekarskim!")},
-        {QStringLiteral("blokada_U"), QStringLiteral("Jesteś na urlopie!")},
-        {QStringLiteral("blokada_T"), QStringLiteral("Nie ma Cię w grafiku pracy!")},
-        {QStringLiteral("uzycie_karty"),
-         QStringLiteral("insert into KARTY_UZYCIE (ID_OSOBY, TYP_OSOBY, KOMPUTER, SPOSOB, GDZIE) values "
-                        "(:ID_OSOBY, :TYP_OSOBY, :KOMPUTER, :SPOSOB, :GDZIE)")},
-        {QStringLiteral("uzycie_karty_nazwy"), QStringLiteral("ID_OSOBY;TYP_OSOBY;KOMPUTER;SPOSOB;GDZIE")},
-        {QStringLiteral("prawa_poczatek"), QStringLiteral("select P.ID_PRAWA\n"
-                                                          "from OPERATORZY_PRAWA P\n"
-                                                          "where P.ID_OPERATORA = :ID_OPERATORA and")},
-    };
-}
-
-// ---------- end of the private block ----------
-
-QMap<QString, QString> czytaj_teksty_prywatne(const QString& tresc)
-{
-    QMap<QString, QString> wynik;
-    QString nazwa;
-    QStringList linie;
-    auto zamknij = [&] {
-        while (!linie.isEmpty() && linie.last().trimmed().isEmpty())
-            linie.removeLast();
-        if (!nazwa.isEmpty())
-            wynik.insert(nazwa, linie.join(QLatin1Char('\n')));
-        linie.clear();
-    };
-    for (QString linia : tresc.split(QLatin1Char('\n'))) {
-        if (linia.endsWith(QLatin1Char('\r')))
-            linia.chop(1);
-        if (linia.startsWith(QLatin1String("--@ "))) {
-            zamknij();
-            nazwa = linia.mid(4).trimmed();
-        } else if (!nazwa.isEmpty()) {
-            linie << linia;
-        }
-    }
-    zamknij();
-    return wynik;
-}
-
-namespace {
-QMutex prywatneMutex;
-std::optional<QMap<QString, QString>> prywatne;
-
-QMap<QString, QString> wczytaj_prywatne()
-{
-    QMap<QString, QString> wynik = wbudowane_teksty_prywatne();
-    QString sciezka = qEnvironmentVariable("KIOSK_STATEMENTS");
-    if (sciezka.isEmpty() && QCoreApplication::instance())
-        sciezka = QCoreApplication::applicationDirPath() + QStringLiteral("/kiosk_statements.sql");
-    QFile plik(sciezka);
-    if (!sciezka.isEmpty() && plik.open(QIODevice::ReadOnly)) {
-        const QMap<QString, QString> zPliku = czytaj_teksty_prywatne(QString::fromUtf8(plik.readAll()));
-        for (auto it = zPliku.cbegin(); it != zPliku.cend(); ++it)
-            if (!it.value().trimmed().isEmpty())
-                wynik.insert(it.key(), it.value());
-    }
-    return wynik;
-}
-} // namespace
-
-void przeladuj_teksty_prywatne()
-{
-    QMutexLocker lock(&prywatneMutex);
-    prywatne = wczytaj_prywatne();
-}
-
-QString tekst_prywatny(const char* nazwa)
-{
-    QMutexLocker lock(&prywatneMutex);
-    if (!prywatne)
-        prywatne = wczytaj_prywatne();
-    return prywatne->value(QString::fromLatin1(nazwa));
+    sql_teksty::zarejestruj(QStringLiteral("karty"), {
+        {"SqlKolejkaKuracjusz", SqlKolejkaKuracjusz},
+        {"SqlSpaDochodzacyKod", SqlSpaDochodzacyKod},
+    });
 }
 
 // ---------- codes ----------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/teksty_prywatne.h"
+
 #include <QChar>
 #include <QList>
 #include <QMap>
@@ -30,12 +32,5 @@ bool brak_uprawnien(const QList<int>& prawa);
 extern const QString SqlKolejkaKuracjusz;
 extern const QString SqlSpaDochodzacyKod;
 
-// Statements and texts the resort keeps private. Built-in copies of
-// db/kiosk_statements.sql; a file of the same format named by $KIOSK_STATEMENTS, else
-// kiosk_statements.sql beside the program, replaces the entries it holds.
-QString tekst_prywatny(const char* nazwa);
-// Entries of a file in that format ("--@ NAME" starts an entry; trailing blank lines dropped).
-QMap<QString, QString> czytaj_teksty_prywatne(const QString& tresc);
-QMap<QString, QString> wbudowane_teksty_prywatne();
-// Reads the replacement file again (tests, or after it was changed).
-void przeladuj_teksty_prywatne();
+// Registers the card lookups with the statement catalogue.
+void zarejestruj_sql_kart();

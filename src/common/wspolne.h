@@ -15,6 +15,9 @@ namespace platform {
 class SettingsStore;
 }
 
+// The program's version as shown on the screens and sent to the update service.
+inline const QString wersja_programu = QStringLiteral("2.0.6");
+
 // Hidden tags: "[@NAME:value]" inside an HTML comment at the end of an item.
 // The value of the first tag opened by `znacznik` (e.g. "[@ID:"), empty when
 // the tag is missing or not closed.

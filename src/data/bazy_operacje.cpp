@@ -3,6 +3,7 @@
 #include "reader/czytnik_rfid.h"
 #include "common/formatdaty.h"
 #include "data/sql_teksty.h"
+#include "data/teksty_prywatne.h"
 #include "data/zegary.h"
 #include "fb/error.h"
 #include "platform/folders.h"
@@ -69,15 +70,15 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     IBKuracjusz->setSql(sql_teksty::IBKuracjusz);
     connect(IBKuracjusz, &fb::Dataset::afterClose, this, [this] { k_kod.clear(); });
 
-    IBPracownikLinie = sql_teksty::IBPracownik.split(QLatin1Char('\n'));
+    IBPracownikLinie = tekst_prywatny("IBPracownik").split(QLatin1Char('\n'));
     IBPracownik = new fb::Dataset(IBTr1, this);
-    IBPracownik->setSql(sql_teksty::IBPracownik);
+    IBPracownik->setSql(IBPracownikLinie.join(QLatin1Char('\n')));
     connect(IBPracownik, &fb::Dataset::afterClose, this, [this] { p_kod.clear(); });
 
     IBTrRFID = new fb::Transaction(IBBaza, fb::optionsOf(fb::TransactionKind::ReadCommitted),
                                    fb::EndAction::Commit, this);
     IBRFID = new fb::Dataset(IBTrRFID, this);
-    IBRFID->setSql(sql_teksty::IBRFID);
+    IBRFID->setSql(tekst_prywatny("IBRFID"));
 
     SerialPortNG1 = new CzytnikRfid(this);
     connect(SerialPortNG1, &CzytnikRfid::klaster, this, [this] { SerialPortNG1RxClusterEvent(SerialPortNG1); });

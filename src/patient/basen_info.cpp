@@ -2,7 +2,7 @@
 
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
-#include "data/sql_teksty.h"
+#include "patient/sql_pacjenta.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/error.h"
@@ -47,7 +47,7 @@ void kolory(QLabel* l, const QColor& tlo, const QColor& tekst)
     l->setPalette(p);
 }
 
-// The platform's short time format: hours and minutes of a time of day.
+// The short time format: hours and minutes of a time of day.
 QString czas_krotki(qint64 sekundy_dnia)
 {
     sekundy_dnia %= 86400;
@@ -245,13 +245,4 @@ void Tb_info::Image2Click()
 {
     TimeOut1->setEnabled(false);
     done(ekran_anuluj);
-}
-
-int FabrykaBasenuBramy::b_info(int id, int timeout)
-{
-    Tb_info ekran;
-    ekran.id = id;
-    ekran.TimeOut1->TimeOut = timeout;
-    ekran.setWindowState(Qt::WindowMaximized);
-    return ekran.exec();
 }

@@ -69,10 +69,3 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 };
-
-// The screens of this part of the program; the others stay the default ones.
-class FabrykaBasenuBramy : public FabrykaEkranow {
-public:
-    int b_info(int id, int timeout) override;
-    WynikWejscia wejsc_info(const DaneWejscia& dane) override;
-};

@@ -4,12 +4,13 @@
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
 #include "common/formatdaty.h"
-#include "app/glowne.h"
 #include "data/sql_teksty.h"
 #include "fb/error.h"
+#include "patient/sql_pacjenta.h"
 #include "fb/statement.h"
 #include "common/pieniadze.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/minihtml.h"
 
 #include <QApplication>
@@ -62,15 +63,10 @@ QString krotka_data(const fb::Field& f)
     return formatuj_date(QStringLiteral("dd.mm.yyyy"), f.asDate());
 }
 
+// This screen's buttons: 50 pixels at least, with 28-pixel text.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(50, 50);
-    QFont f = l->font();
-    f.setPixelSize(28);
-    l->setFont(f);
-    return l;
+    return widgets::touchButton(tekst, rodzic, QString(), 50, 28);
 }
 
 } // namespace
@@ -511,24 +507,8 @@ void Tk_info::kartaWczytana(const QString& kod)
             komunikat = QStringLiteral("Błąd zapisu!");
             kolor = kolor_bledu();
         }
-        if (!komunikat.isEmpty() && ValmorentaKiosk_lumera)
-            ValmorentaKiosk_lumera->Komunikat(komunikat, kolor);
+        if (!komunikat.isEmpty() && komunikat_glowny)
+            komunikat_glowny(komunikat, kolor);
     }
     done(ekran_ok);
-}
-
-// ---------------------------------------------------------------- FabrykaPacjenta
-
-int FabrykaPacjenta::k_info(int timeout)
-{
-    Tk_info k_info;
-    k_info.TimeOut1->TimeOut = timeout;
-    k_info.FormShow();
-    return pokaz(k_info);
-}
-
-int FabrykaPacjenta::pokaz(Tk_info& ekran)
-{
-    ekran.showMaximized();
-    return ekran.exec();
 }

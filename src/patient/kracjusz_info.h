@@ -72,6 +72,10 @@ public:
     fb::Dataset* IBKoszyk;
     fb::Dataset* IBHistoria;
 
+    // Shows the outcome of an employee's card on the main screen once this screen closes
+    // (empty: not shown).
+    std::function<void(const QString& tekst, const QColor& kolor)> komunikat_glowny;
+
     // Fills the screen from the open patient; database errors reach the caller.
     void FormShow();
     void WypelnijPlan();
@@ -95,14 +99,4 @@ private:
     std::unique_ptr<fb::Dataset> m_plan, m_koszyk, m_historia;
     int m_id_kuracjusza = -1;
     QString m_wpwdnz;
-};
-
-// The screens of the patient self-service; installed over the default factory.
-class FabrykaPacjenta : public FabrykaEkranow {
-public:
-    int k_info(int timeout) override;
-
-protected:
-    // Shows the prepared screen modally (tests look at it while it is shown).
-    virtual int pokaz(Tk_info& ekran);
 };

@@ -1,11 +1,11 @@
 #include "patient/wejscia_info.h"
 
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
 #include "screens/haslo.h"
 #include "screens/pytaj.h"
 #include "patient/basen_info.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -38,28 +38,19 @@ void kolor_tekstu(QLabel* l, const QColor& k)
     l->setPalette(p);
 }
 
-void tlo(QWidget* w, const QColor& k)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, k);
-    w->setPalette(p);
-}
-
+// This window's buttons: 106 pixels square, each in its colour.
 widgets::ClickLabel* przycisk(QWidget* rodzic, const QString& nazwa, const QString& tekst, const QColor& kolor)
 {
-    auto* b = new widgets::ClickLabel(tekst, rodzic);
-    b->setObjectName(nazwa);
+    auto* b = widgets::touchButton(tekst, rodzic, nazwa, 106);
     b->setFixedSize(106, 106);
-    b->setAlignment(Qt::AlignCenter);
     b->setColors(kolor);
     return b;
 }
 
 } // namespace
 
-Twejsc_info::Twejsc_info(QWidget* parent, TValmorentaKiosk_lumera* forma)
-    : TEkranKarty(parent), m_forma(forma)
+Twejsc_info::Twejsc_info(QWidget* parent, OperatorBramy* operator_bramy, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent), m_operator(operator_bramy), m_ustawienia(ustawienia_albo_domyslne(ustawienia))
 {
     setObjectName(QStringLiteral("wejsc_info"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -70,10 +61,10 @@ Twejsc_info::Twejsc_info(QWidget* parent, TValmorentaKiosk_lumera* forma)
 
     PanelKuracjusz = new QWidget(this);
     PanelKuracjusz->setObjectName(QStringLiteral("PanelKuracjusz"));
-    tlo(PanelKuracjusz, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+    widgets::setBackground(PanelKuracjusz, QColor(0xA6, 0xCA, 0xF0)); // sky blue
 
     auto* ramka = new QWidget(PanelKuracjusz);
-    tlo(ramka, QColor(0xD3, 0xD3, 0xD3));
+    widgets::setBackground(ramka, QColor(0xD3, 0xD3, 0xD3));
     zdjecie = new QLabel(ramka);
     zdjecie->setObjectName(QStringLiteral("zdjecie"));
     zdjecie->setFixedSize(200, 250);
@@ -139,8 +130,8 @@ Twejsc_info::Twejsc_info(QWidget* parent, TValmorentaKiosk_lumera* forma)
     connect(f10, &QAction::triggered, this, [this] { wejscieClick(false); });
     addAction(f10);
 
-    potwierdzenie = [] {
-        Tpodaj_haslo haslo;
+    potwierdzenie = [ustawienia = m_ustawienia] {
+        Tpodaj_haslo haslo(nullptr, &ustawienia);
         return pokaz_podrzedny(haslo);
     };
 }
@@ -159,13 +150,12 @@ void Twejsc_info::ustaw(const DaneWejscia& d)
     uwaga1->setVisible(d.uwaga1);
     uwaga2->setVisible(d.uwaga2);
     if (d.kolor.isValid())
-        tlo(this, d.kolor);
+        widgets::setBackground(this, d.kolor);
 }
 
 bool Twejsc_info::AutoryzujPracownika(bool wymus)
 {
-    TValmorentaKiosk_lumera* forma = m_forma ? m_forma : ValmorentaKiosk_lumera;
-    if (!wymus && forma && forma->wejscia_id_pracownika != -1)
+    if (!wymus && m_operator && m_operator->id_pracownika != -1)
         return true;
     const int wynik = potwierdzenie ? potwierdzenie() : ekran_anuluj;
     ustaw_aktywny_edit();
@@ -173,15 +163,15 @@ bool Twejsc_info::AutoryzujPracownika(bool wymus)
         return false;
     fb::Dataset* p = DM1 ? DM1->IBPracownik : nullptr;
     if (p && p->isOpen() && !p->isEmpty()) {
-        if (forma) {
-            forma->wejscia_id_pracownika = p->field(QStringLiteral("ID")).asInteger();
-            forma->wejscia_nazwisko_pracownika = p->field(QStringLiteral("NAZWISKO")).asString();
-            forma->wejscia_logowanie_pracownika = czas_serwera();
+        if (m_operator) {
+            m_operator->id_pracownika = p->field(QStringLiteral("ID")).asInteger();
+            m_operator->nazwisko_pracownika = p->field(QStringLiteral("NAZWISKO")).asString();
+            m_operator->logowanie_pracownika = czas_serwera();
         }
         return true;
     }
-    if (forma)
-        forma->Komunikat(QStringLiteral("Nie masz uprawnień!"), kolor_bledu());
+    if (komunikat_glowny)
+        komunikat_glowny(QStringLiteral("Nie masz uprawnień!"), kolor_bledu());
     return false;
 }
 
@@ -231,13 +221,4 @@ void Twejsc_info::resizeEvent(QResizeEvent* e)
 {
     TEkranKarty::resizeEvent(e);
     PanelKuracjusz->move((width() - PanelKuracjusz->width()) / 2, (height() - PanelKuracjusz->height()) / 2);
-}
-
-WynikWejscia FabrykaBasenuBramy::wejsc_info(const DaneWejscia& dane)
-{
-    Twejsc_info okno;
-    okno.ustaw(dane);
-    okno.setWindowState(Qt::WindowMaximized);
-    const int wynik = okno.exec();
-    return WynikWejscia{wynik, okno.wybrana_opcja};
 }

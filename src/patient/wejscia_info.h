@@ -2,12 +2,12 @@
 
 #include "screens/ekran_karty.h"
 #include "screens/ekrany.h"
+#include "screens/ustawienia_stacji.h"
 
 #include <QString>
 #include <functional>
 
 class QLabel;
-class TValmorentaKiosk_lumera;
 
 namespace widgets {
 class ClickLabel;
@@ -19,8 +19,10 @@ class ClickLabel;
 class Twejsc_info : public TEkranKarty {
     Q_OBJECT
 public:
-    // forma: the main form that holds the gate operator's log-in (the global one when null).
-    explicit Twejsc_info(QWidget* parent = nullptr, TValmorentaKiosk_lumera* forma = nullptr);
+    // operator_bramy: the gate operator's log-in that the choices check and change (none: every
+    // choice asks for a confirmation); ustawienia: the station's settings (null: the defaults).
+    explicit Twejsc_info(QWidget* parent = nullptr, OperatorBramy* operator_bramy = nullptr,
+                         const UstawieniaStacji* ustawienia = nullptr);
 
     int wybrana_opcja = -2; // -2 none, -1 cancel, 0 entry, 1 exit
 
@@ -44,6 +46,8 @@ public:
     // The employee card confirmation; result 1 = confirmed (DM1->IBPracownik open).
     // Shows Tpodaj_haslo unless replaced (tests).
     std::function<int()> potwierdzenie;
+    // Shows a refused confirmation on the main screen (empty: not shown).
+    std::function<void(const QString& tekst, const QColor& kolor)> komunikat_glowny;
 
     bool AutoryzujPracownika(bool wymus);
     void wejscieClick(bool wymus = false);
@@ -56,5 +60,6 @@ protected:
 
 private:
     void wybierz(int opcja, bool wymus);
-    TValmorentaKiosk_lumera* m_forma;
+    OperatorBramy* m_operator;
+    UstawieniaStacji m_ustawienia;
 };

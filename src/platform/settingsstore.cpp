@@ -161,8 +161,8 @@ static bool fromJson(const QJsonObject& o, SettingsStore::Node& n, bool isRoot, 
         // number and no text is left out; the rest of the tree stays.
         const double d = data.toDouble();
         if (data.isDouble() && d >= -2147483648.0 && d <= 4294967295.0 && d == std::floor(d)) {
-            const qint64 v = qint64(d);
-            n.setValue(name.toString(), QString::number(v >= 0 ? qint64(qint32(quint32(v))) : v));
+            const qint64 liczba = qint64(d);
+            n.setValue(name.toString(), QString::number(liczba >= 0 ? qint64(qint32(quint32(liczba))) : liczba));
         } else if (data.isString()) {
             n.setValue(name.toString(), data.toString());
         } else {

@@ -1,5 +1,6 @@
 #include "remote/serwer_polecen.h"
 
+#include "common/wspolne.h"
 #include "data/bazy_operacje.h"
 #include "data/polaczenie.h"
 #include "fb/database.h"
@@ -100,7 +101,11 @@ private:
 } // namespace
 
 SerwerPolecen::SerwerPolecen(quint16 port, const QHostAddress& adres)
-    : m_port(port), m_adres(adres), m_odczytStanu(stan_stacji)
+    : m_port(port), m_adres(adres), m_odczytStanu([] {
+          StanStacji s;
+          s.wersja = wersja_programu;
+          return s;
+      })
 {
     if (DM1)
         m_nazwaBazy = DM1->IBBaza->databaseName();

@@ -25,6 +25,7 @@ public:
     // data module's design name, taken from it when the listener is made).
     void ustaw_nazwe_bazy(const QString& nazwa) { m_nazwaBazy = nazwa; }
     // Reads the station's state; called on the main thread (the listener waits for it).
+    // Without one, "ident" reports the program's version only.
     void ustaw_odczyt_stanu(std::function<StanStacji()> odczyt) { m_odczytStanu = std::move(odczyt); }
 
     // Binds the socket and starts the thread; false (and logged) when the port is taken.
@@ -50,6 +51,3 @@ private:
     std::atomic<quint64> m_wyslane{0};
     QString m_blad;
 };
-
-// The state "ident" reports, read from the main form (main thread only).
-StanStacji stan_stacji();

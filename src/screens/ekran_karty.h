@@ -13,7 +13,7 @@ namespace widgets {
 class ClickLabel;
 }
 
-// A colour written as the platform's $BBGGRR value (blue in the high byte).
+// A colour written as a $BBGGRR value, as colours are stored (blue in the high byte).
 QColor kolor_z_bgr(quint32 bbggrr);
 inline QColor kolor_bledu() { return kolor_z_bgr(0x0000FF); }    // red
 inline QColor kolor_sukcesu() { return kolor_z_bgr(0x008000); }  // green, also "please wait"

@@ -1,28 +1,25 @@
 #include "screens/ekrany.h"
 
-FabrykaEkranow::~FabrykaEkranow() = default;
-
-int FabrykaEkranow::b_info(int, int) { return ekran_anuluj; }
-int FabrykaEkranow::r_info(int, int) { return ekran_anuluj; }
-WynikWejscia FabrykaEkranow::wejsc_info(const DaneWejscia&) { return {}; }
-int FabrykaEkranow::k_info(int) { return ekran_anuluj; }
-int FabrykaEkranow::tryb_stolowka() { return ekran_anuluj; }
-int FabrykaEkranow::p_info(int) { return ekran_anuluj; }
-int FabrykaEkranow::ust() { return ekran_anuluj; }
-
-namespace {
-FabrykaEkranow domyslna;
-FabrykaEkranow* biezaca = nullptr;
-} // namespace
-
-FabrykaEkranow& fabryka_ekranow()
+void RejestrEkranow::zarejestruj(Trasa trasa, Ekran ekran)
 {
-    return biezaca ? *biezaca : domyslna;
+    if (ekran)
+        m_ekrany[trasa] = std::move(ekran);
+    else
+        m_ekrany.erase(trasa);
 }
 
-FabrykaEkranow* ustaw_fabryke_ekranow(FabrykaEkranow* fabryka)
+bool RejestrEkranow::zarejestrowana(Trasa trasa) const
 {
-    FabrykaEkranow* poprzednia = biezaca;
-    biezaca = fabryka;
-    return poprzednia;
+    return m_ekrany.count(trasa) != 0;
+}
+
+WynikEkranu RejestrEkranow::otworz(Trasa trasa, const ZadanieEkranu& zadanie) const
+{
+    const auto it = m_ekrany.find(trasa);
+    if (it == m_ekrany.end())
+        return {};
+    ZadanieEkranu z = zadanie;
+    if (!z.ekrany)
+        z.ekrany = this;
+    return it->second(z);
 }

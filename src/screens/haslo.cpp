@@ -1,7 +1,7 @@
 #include "screens/haslo.h"
 
+#include "common/wspolne.h"
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
 #include "screens/klawiatura.h"
 #include "widgets/clicklabel.h"
 
@@ -20,7 +20,8 @@ constexpr int kMiejsce = 558; // this dialog, as stored with the card use
 
 } // namespace
 
-Tpodaj_haslo::Tpodaj_haslo(QWidget* parent) : TEkranKarty(parent, true)
+Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent, true), m_ustawienia(ustawienia_albo_domyslne(ustawienia))
 {
     setObjectName(QStringLiteral("podaj_haslo"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -98,7 +99,7 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent) : TEkranKarty(parent, true)
     uklad->addWidget(PanelSrodek, 1);
     uklad->addWidget(dol);
 
-    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
+    Klaw->setVisible(m_ustawienia.klw);
 
     connect(Image2, &QPushButton::clicked, this, &Tpodaj_haslo::Image2Click);
     connect(Image4, &QPushButton::clicked, this, &Tpodaj_haslo::Image4Click);
@@ -112,8 +113,8 @@ QString Tpodaj_haslo::zacheta() const
 QString Tpodaj_haslo::tekst_zegara() const
 {
     QString t = TEkranKarty::tekst_zegara();
-    if (ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->tryb == QLatin1Char('W'))
-        t = QStringLiteral("Brama ") + ValmorentaKiosk_lumera->brama + QStringLiteral("    ") + t;
+    if (m_ustawienia.tryb == TrybStacji::brama)
+        t = QStringLiteral("Brama ") + m_ustawienia.brama + QStringLiteral("    ") + t;
     return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/ekran_karty.h"
+#include "screens/ustawienia_stacji.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +15,8 @@ class QPushButton;
 class Tpodaj_haslo : public TEkranKarty {
     Q_OBJECT
 public:
-    explicit Tpodaj_haslo(QWidget* parent = nullptr);
+    // ustawienia: the station's settings (keyboard button, gate in the clock line); null: the defaults.
+    explicit Tpodaj_haslo(QWidget* parent = nullptr, const UstawieniaStacji* ustawienia = nullptr);
 
     QPushButton* Image2; // close
     QWidget* Klaw;
@@ -36,6 +38,9 @@ protected:
     QString tekst_zegara() const override;
     bool zatrzymuje_klawisze_listy() const override { return true; }
     bool czysc_przy_wejsciu() const override { return false; }
+
+private:
+    UstawieniaStacji m_ustawienia;
 };
 
 using Thaslo = Tpodaj_haslo;

@@ -2,6 +2,7 @@
 
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
+#include "screens/ekran_karty.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -329,15 +330,7 @@ void ustaw_zastepstwo_klawiatury(ZastepstwoKlawiatury z)
 
 bool klawiatura_ekranowa(bool haslo, QString& tekst)
 {
-    QPointer<QLineEdit> aktywny = DM1 ? DM1->AktywnyEdit : QPointer<QLineEdit>();
-    struct Przywroc {
-        QPointer<QLineEdit>& a;
-        ~Przywroc()
-        {
-            if (DM1)
-                DM1->AktywnyEdit = a;
-        }
-    } przywroc{aktywny};
+    EkranPodrzedny podrzedny; // the caller's card edit comes back afterwards
 
     tekst.clear();
     bool ok = false;

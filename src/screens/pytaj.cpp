@@ -2,6 +2,7 @@
 
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
+#include "screens/ekran_karty.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -121,15 +122,7 @@ void ustaw_zastepstwo_pytaj(ZastepstwoPytaj z)
 
 bool pytaj(const QString& tekst, int rozmiar, bool taknie)
 {
-    QPointer<QLineEdit> aktywny = DM1 ? DM1->AktywnyEdit : QPointer<QLineEdit>();
-    struct Przywroc {
-        QPointer<QLineEdit>& a;
-        ~Przywroc()
-        {
-            if (DM1)
-                DM1->AktywnyEdit = a;
-        }
-    } przywroc{aktywny};
+    EkranPodrzedny podrzedny; // the caller's card edit comes back afterwards
 
     if (zastepstwo)
         return zastepstwo(tekst, rozmiar, taknie);

@@ -1,7 +1,7 @@
 #include "stock/magazyn.h"
 
 #include "data/bazy_operacje.h"
-#include "data/sql_teksty.h"
+#include "stock/sql_magazynu.h"
 #include "stock/unikat.h"
 #include "fb/database.h"
 #include "fb/error.h"

@@ -1,7 +1,7 @@
 #include "stock/unikat.h"
 
 #include "data/bazy_operacje.h"
-#include "data/sql_teksty.h"
+#include "stock/sql_magazynu.h"
 #include "fb/database.h"
 #include "fb/error.h"
 #include "fb/statement.h"

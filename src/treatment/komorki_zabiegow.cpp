@@ -4,6 +4,7 @@
 #include "common/wspolne.h"
 #include "fb/dataset.h"
 #include "widgets/picturecontainer.h"
+#include "widgets/screenkit.h"
 
 #include <QPainter>
 
@@ -137,19 +138,6 @@ QString klucz_zdjecia(const QString& zrodlo, const QString& typ_k, int kur_id)
     return zrodlo + typ_k + QString::number(kur_id);
 }
 
-QImage brak_zdjecia()
-{
-    QImage img(90, 120, QImage::Format_RGB32);
-    img.fill(QColor(0xE0, 0xE0, 0xE0));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x9A, 0x9A, 0x9A));
-    p.drawEllipse(QRect(27, 20, 36, 40));
-    p.drawEllipse(QRect(12, 66, 66, 80));
-    return img;
-}
-
 QImage obrazek(const QString& nazwa)
 {
     QImage img(43, 43, QImage::Format_ARGB32);
@@ -209,7 +197,7 @@ QString zdjecie(const fb::Dataset& ds, int rec, widgets::PictureContainer& konte
             if (!dane.isEmpty())
                 obraz.loadFromData(dane);
         }
-        kontener.add(klucz, obraz.isNull() ? brak_zdjecia() : obraz);
+        kontener.add(klucz, obraz.isNull() ? widgets::noPhotoPicture() : obraz);
     }
     return QStringLiteral("<p align=\"center\"><img src=\"") + klucz
            + QStringLiteral("\" valign=\"middle\" height=\"120\" width=\"90\"></p>");

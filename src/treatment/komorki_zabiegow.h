@@ -36,8 +36,7 @@ QString GodzinaBezZera(const QString& hh);
 // Picture name of a person's photo: source letter, person kind and ID, so that a
 // patient and a queue entry with the same ID never share a face.
 QString klucz_zdjecia(const QString& zrodlo, const QString& typ_k, int kur_id);
-// The picture shown when a person has no photo, and the notes / payment pictures.
-QImage brak_zdjecia();
+// The notes / payment pictures (a person without a photo gets widgets::noPhotoPicture()).
 QImage obrazek(const QString& nazwa); // "puste", "info", "platnosci"
 // Adds the three fixed pictures.
 void dodaj_obrazki(widgets::PictureContainer& kontener);

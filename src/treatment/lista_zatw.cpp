@@ -2,7 +2,6 @@
 
 #include "controls/sDBAdvGrd.h"
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
 #include "cards/karty.h"
 #include "screens/klawiatura.h"
 #include "common/wspolne.h"
@@ -11,6 +10,7 @@
 #include "treatment/prac_info.h"
 #include "treatment/wyb_zab.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -26,28 +26,10 @@ namespace {
 
 const QString kZachetaListy = QStringLiteral("Proszę zbliżyć kartę do czytnika");
 
-void tlo(QWidget* w, const QColor& kolor, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
-}
-
-widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
-{
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setObjectName(QLatin1String(nazwa));
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(50, 50);
-    return l;
-}
-
 } // namespace
 
-Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
+Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent, true), m_ustawienia(ustawienia_albo_domyslne(ustawienia))
 {
     setObjectName(QStringLiteral("lista_do_zatw"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -60,30 +42,25 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
-    auto* gora = new QHBoxLayout;
-    Image4 = przycisk(QStringLiteral("✕"), this, "Image4");
-    gora->addWidget(Image4);
-    gora->addWidget(Tresc, 1);
-    Klaw = new QWidget(this);
-    auto* kl = new QHBoxLayout(Klaw);
-    kl->setContentsMargins(0, 0, 0, 0);
-    Image2 = przycisk(QStringLiteral("⌨"), Klaw, "Image2");
-    kl->addWidget(Image2);
-    gora->addWidget(Klaw);
-    glowny->addLayout(gora);
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 50);
+    Image4 = pasek.close;
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Klaw = pasek.keyboardPanel;
+    Image2 = pasek.keyboard;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    glowny->addWidget(pasek.panel);
 
     PanelSrodek = new QWidget(this);
     auto* srodek = new QHBoxLayout(PanelSrodek);
     lista_w = new TDBAdvStringGrid(PanelSrodek);
     lista_w->setObjectName(QStringLiteral("lista_w"));
     srodek->addWidget(lista_w, 1);
-    auto* prawa = new QVBoxLayout;
-    Image7 = przycisk(QStringLiteral("⇞"), PanelSrodek, "Image7");
-    Image8 = przycisk(QStringLiteral("⇟"), PanelSrodek, "Image8");
-    prawa->addWidget(Image7);
-    prawa->addStretch(1);
-    prawa->addWidget(Image8);
-    srodek->addLayout(prawa);
+    const widgets::ListColumn kolumna = widgets::listColumn(lista_w, PanelSrodek, 50);
+    Image7 = kolumna.pageUp;
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image8 = kolumna.pageDown;
+    Image8->setObjectName(QStringLiteral("Image8"));
+    srodek->addLayout(kolumna.layout);
     glowny->addWidget(PanelSrodek, 1);
 
     PanelDol = new QWidget(this);
@@ -109,12 +86,6 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
     lista_w->Loaded();
     lista_w->setRowHeights(0, 33);
 
-    auto klawisz = [this](int k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(lista_w, &e);
-    };
-    connect(Image7, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageUp); });
-    connect(Image8, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageDown); });
     connect(Image4, &widgets::ClickLabel::clicked, this, [this] { done(2); });
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] {
         QString tekst;
@@ -129,7 +100,7 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
 
     // FormCreate.
     wysoki_kontrast = false;
-    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
+    Klaw->setVisible(m_ustawienia.klw);
 }
 
 QString Tlista_do_zatw::zacheta() const
@@ -158,16 +129,17 @@ void Tlista_do_zatw::PokazKomunikat(const QString& tekst)
 void Tlista_do_zatw::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    const widgets::ScreenColors barwy = widgets::screenColors(k);
+    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::setBackground(PanelDol, barwy.bottomBar);
     QPalette c = Czas->palette();
-    c.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));
+    c.setColor(QPalette::WindowText, barwy.clockText);
     Czas->setPalette(c);
     QPalette p = lista_w->palette();
-    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
-    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    p.setColor(QPalette::Base, barwy.listBase);
+    p.setColor(QPalette::Text, barwy.listText);
     lista_w->setPalette(p);
-    lista_w->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    lista_w->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
     for (int i = 0; i < 3; ++i)
         lista_w->setCells(i, 0, Tp_info::tytul_kolumny(QString::fromUtf8(tytuly[i]), k));
@@ -261,7 +233,7 @@ void Tlista_do_zatw::kartaWczytana(const QString& kod)
             return;
     }
     const QTime g = q->field(QStringLiteral("GODZINA")).value().toTime();
-    if (!ValmorentaKiosk_lumera || ValmorentaKiosk_lumera->SprawdzCzas(g))
+    if (m_ustawienia.SprawdzCzas(g))
         Dodaj(q->field(QStringLiteral("godzina_pokoj")).asString(), q->field(QStringLiteral("opis")).asString(),
               q->field(QStringLiteral("uwagi1")).asString());
     else

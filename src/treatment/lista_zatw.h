@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/ekran_karty.h"
+#include "screens/ustawienia_stacji.h"
 
 #include <QString>
 
@@ -16,7 +17,8 @@ class ClickLabel;
 class Tlista_do_zatw : public TEkranKarty {
     Q_OBJECT
 public:
-    explicit Tlista_do_zatw(QWidget* parent = nullptr);
+    // ustawienia: the station's settings (keyboard button, time check); null: the defaults.
+    explicit Tlista_do_zatw(QWidget* parent = nullptr, const UstawieniaStacji* ustawienia = nullptr);
 
     bool wysoki_kontrast = false;
 
@@ -44,6 +46,7 @@ protected:
 private:
     void okno_info_wiersza(int row);
 
+    UstawieniaStacji m_ustawienia;
     bool auto_uwagi = false;
     // The screen's employee when the list opened: a patient's card must not take it away.
     QString m_kod_pracownika;

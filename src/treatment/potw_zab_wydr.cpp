@@ -1,7 +1,7 @@
 #include "treatment/potw_zab_wydr.h"
 
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
+#include "data/sql_teksty.h"
 #include "fb/dataset.h"
 #include "fb/error.h"
 #include "report/cupsprinting.h"
@@ -65,17 +65,7 @@ const QString ZabiegKomercyjnyBon = QStringLiteral(
 
 const QString Logo = QStringLiteral("select LOGO from FIRMA where ID = :ID");
 
-QList<const QString*> katalog()
-{
-    return {&ZabiegLeczniczy, &ZabiegKomercyjny, &ZabiegLeczniczyBon, &ZabiegKomercyjnyBon, &Logo};
-}
-
 const QString podpis = QStringLiteral("Wydruk z programu ValmorentaKiosk, LUMERA Krelno");
-
-QString drukarka_potwierdzen_stacji()
-{
-    return ValmorentaKiosk_lumera ? ValmorentaKiosk_lumera->drukarka_potwierdzen : QString();
-}
 
 QSoundEffect* dzwiek()
 {
@@ -87,6 +77,18 @@ QSoundEffect* dzwiek()
 }
 
 } // namespace potw_wydruk
+
+void sql_teksty::zarejestruj_wydruki()
+{
+    using namespace potw_wydruk;
+    zarejestruj(QStringLiteral("wydruki"), {
+        {"ZabiegLeczniczy", ZabiegLeczniczy},
+        {"ZabiegKomercyjny", ZabiegKomercyjny},
+        {"ZabiegLeczniczyBon", ZabiegLeczniczyBon},
+        {"ZabiegKomercyjnyBon", ZabiegKomercyjnyBon},
+        {"Logo", Logo},
+    });
+}
 
 namespace {
 
@@ -277,12 +279,12 @@ void Tpotw_zab_wydr::drukuj(TWydruk td)
     }
 }
 
-void DrukujPotwierdzenieZabiegu(int ktory_wydruk, const QString& ZRODLO, int ID, int id_oper)
+void DrukujPotwierdzenieZabiegu(int ktory_wydruk, const QString& ZRODLO, int ID, int id_oper, const QString& drukarka, WId okno)
 {
     TWydruk td;
     td.handle_db = DM1 ? static_cast<void*>(DM1->IBBaza) : nullptr;
-    td.handle_aplication = ValmorentaKiosk_lumera ? ValmorentaKiosk_lumera->internalWinId() : 0;
-    td.drukarka = potw_wydruk::drukarka_potwierdzen_stacji();
+    td.handle_aplication = okno;
+    td.drukarka = drukarka;
     td.podpis_wydruku = potw_wydruk::podpis;
     td.kopi = 1;
     td.podglad = false;

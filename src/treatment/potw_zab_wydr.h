@@ -59,17 +59,20 @@ extern const QString ZabiegKomercyjny;
 extern const QString ZabiegLeczniczyBon;
 extern const QString ZabiegKomercyjnyBon;
 extern const QString Logo;
-QList<const QString*> katalog();
 
 // The footer line of every confirmation.
 extern const QString podpis;
-// The station's confirmation printer (the main form's setting).
-QString drukarka_potwierdzen_stacji();
 // The player of the after-print sound; lives as long as the program, so a sound outlives its form.
 QSoundEffect* dzwiek();
 
 } // namespace potw_wydruk
 
-// Prints one treatment confirmation on the station's confirmation printer: the voucher when
-// `ktory_wydruk` is 1, else the page. Errors of the queries reach the caller.
-void DrukujPotwierdzenieZabiegu(int ktory_wydruk, const QString& ZRODLO, int ID, int id_oper);
+namespace sql_teksty {
+// Registers the confirmation printouts' texts with the statement catalogue.
+void zarejestruj_wydruki();
+} // namespace sql_teksty
+
+// Prints one treatment confirmation on the station's confirmation printer `drukarka`: the
+// voucher when `ktory_wydruk` is 1, else the page. Errors of the queries reach the caller.
+void DrukujPotwierdzenieZabiegu(int ktory_wydruk, const QString& ZRODLO, int ID, int id_oper, const QString& drukarka,
+                                WId okno = 0);

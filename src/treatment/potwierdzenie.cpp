@@ -2,11 +2,10 @@
 
 #include "controls/sDBAdvGrd.h"
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
 #include "screens/haslo.h"
 #include "cards/karty.h"
 #include "stock/magazyn.h"
-#include "data/sql_teksty.h"
+#include "treatment/sql_zabiegow.h"
 #include "stock/unikat.h"
 #include "common/wspolne.h"
 #include "fb/dataset.h"
@@ -39,9 +38,9 @@ struct PowrotDoEkranu {
 const QString kNiePrzyjeta = QStringLiteral("Nie można potwierdzić zabiegu osobie która nie została przyjęta!");
 const QString kBrakUprawnien = QStringLiteral("Nie masz uprawnień!");
 
-bool czas_dozwolony(const QTime& g)
+bool czas_dozwolony(const Tp_info& e, const QTime& g)
 {
-    return !ValmorentaKiosk_lumera || ValmorentaKiosk_lumera->SprawdzCzas(g);
+    return e.ustawienia_stacji().SprawdzCzas(g);
 }
 
 QString godzina_tekst(const QTime& g)
@@ -72,7 +71,8 @@ PotwierdzenieZabiegow::PotwierdzenieZabiegow(Tp_info& ekran) : QObject(&ekran), 
     ekran.OnDrukuj = [this] { drukujClick(); };
     ekran.OnWyborDnia = [&ekran] { wybierz_dzien(ekran); };
     DrukujPotwierdzenie = [this](const QString& zrodlo, int id, int id_oper) {
-        DrukujPotwierdzenieZabiegu(m_ekran.ktory_wydruk_potw, zrodlo, id, id_oper);
+        DrukujPotwierdzenieZabiegu(m_ekran.ktory_wydruk_potw, zrodlo, id, id_oper,
+                                   m_ekran.ustawienia_stacji().drukarka_potwierdzen, m_ekran.internalWinId());
     };
 }
 
@@ -250,11 +250,11 @@ void PotwierdzenieZabiegow::Edit1KeyDown(const QString& kod)
             return;
     }
     const QTime g = q->field(QStringLiteral("GODZINA")).value().toTime();
-    if (!czas_dozwolony(g)) {
+    if (!czas_dozwolony(m_ekran, g)) {
         m_ekran.PokazKomunikat(godzina_tekst(g));
         return;
     }
-    Tlista_do_zatw lista(&m_ekran);
+    Tlista_do_zatw lista(&m_ekran, &m_ekran.ustawienia_stacji());
     lista.wysoki_kontrast = m_ekran.wysoki_kontrast;
     lista.Dodaj(q->field(QStringLiteral("godzina_pokoj")).asString(), q->field(QStringLiteral("opis")).asString(),
                 q->field(QStringLiteral("uwagi1")).asString());
@@ -289,7 +289,7 @@ void PotwierdzenieZabiegow::wykonajClick()
         return;
     }
     const QTime g = l->field(QStringLiteral("GODZINA")).value().toTime();
-    if (!czas_dozwolony(g)) {
+    if (!czas_dozwolony(m_ekran, g)) {
         m_ekran.PokazKomunikat(godzina_tekst(g));
         return;
     }
@@ -298,7 +298,7 @@ void PotwierdzenieZabiegow::wykonajClick()
     const QString kod = DM1 ? DM1->p_kod : QString();
     int wynik = 0;
     {
-        Tpodaj_haslo haslo(&m_ekran);
+        Tpodaj_haslo haslo(&m_ekran, &m_ekran.ustawienia_stacji());
         wynik = pokaz_podrzedny(haslo);
     }
     if (wynik != 1) {
@@ -332,7 +332,7 @@ void PotwierdzenieZabiegow::nwykonajClick()
     const QString kod = DM1 ? DM1->p_kod : QString();
     int wynik = 0;
     {
-        Tpodaj_haslo haslo(&m_ekran);
+        Tpodaj_haslo haslo(&m_ekran, &m_ekran.ustawienia_stacji());
         wynik = pokaz_podrzedny(haslo);
     }
     if (wynik != 1) {

@@ -5,10 +5,9 @@
 #include "data/bazy_operacje.h"
 #include "screens/ekrany.h"
 #include "common/formatdaty.h"
-#include "app/glowne.h"
 #include "cards/karty.h"
 #include "screens/klawiatura.h"
-#include "data/sql_teksty.h"
+#include "treatment/sql_zabiegow.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "platform/settingsstore.h"
@@ -16,6 +15,7 @@
 #include "treatment/potwierdzenie.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -37,26 +37,10 @@ namespace {
 
 const QString kZacheta = QStringLiteral("Proszę zbliżyć kartę kuracjusza do czytnika");
 
+// This screen's buttons: 50 pixels at least, with 24-pixel text.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setObjectName(QLatin1String(nazwa));
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(50, 50);
-    QFont f = l->font();
-    f.setPixelSize(24);
-    l->setFont(f);
-    return l;
-}
-
-void ustaw_tlo(QWidget* w, const QColor& tlo, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, tlo);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
+    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 50, 24);
 }
 
 platform::SettingsStore& rejestr()
@@ -66,39 +50,81 @@ platform::SettingsStore& rejestr()
 
 } // namespace
 
-Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
+Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
+    : TEkranKarty(parent, true), m_ustawienia(ustawienia)
 {
     setObjectName(QStringLiteral("p_info"));
     setWindowFlag(Qt::FramelessWindowHint);
     QFont tahoma(QStringLiteral("Tahoma"));
     setFont(tahoma);
-    ustaw_tlo(this, Qt::white);
+    widgets::setBackground(this, Qt::white);
     resize(1024, 768);
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
     glowny->setSpacing(0);
 
-    PanelGora = new QWidget(this);
+    zbuduj_gorny_pasek(glowny);
+    zbuduj_zakladki(glowny);
+    zbuduj_strone_zabiegow();
+    zbuduj_strone_statystyki();
+    zbuduj_dolny_pasek(glowny);
+
+    TimeOut1 = new TTimeOut(this);
+    TimeOut1->setObjectName(QStringLiteral("TimeOut1"));
+    TimeOut1->TimeOut = 30;
+    TimeOut1->TimeOutMsg = 0;
+    TimeOut1->TimeOutFlash = 0;
+
+    przygotuj_zapytania();
+    przygotuj_liste();
+    polacz_przyciski();
+
+    // FormCreate.
+    dzien_tag = czas_serwera().date();
+    PokazDzien();
+    Klaw->setVisible(ustawienia_stacji().klw);
+    WczytajUstawienia();
+    if (QScreen* ekran = QGuiApplication::primaryScreen())
+        setGeometry(ekran->availableGeometry());
+    lista->setColWidths(2, lista->ColWidths(2) + qMax(0, lista->width() - 700));
+    p12->show();
+    p21->show();
+    p11->hide();
+    p22->hide();
+    wersja->setText(QStringLiteral("2.0.6"));
+    new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
+    // The call-up notice for the current row (its time cell clicked).
+    OnPrzywolaj = [this](int id) {
+        try {
+            przywolaj_kuracjusza(urz_zew_id, IBlista->field(QStringLiteral("PRZYW_KOD")).asString(), id, this);
+        } catch (const std::exception& e) {
+            NieoczekiwanyBlad(QString::fromUtf8(e.what()));
+        }
+    };
+    p_info = this;
+}
+
+// The top bar: close, the banner, the on-screen keyboard button.
+void Tp_info::zbuduj_gorny_pasek(QVBoxLayout* glowny)
+{
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 39, 24);
+    PanelGora = pasek.panel;
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
     PanelGora->setFixedHeight(39);
-    auto* gora = new QHBoxLayout(PanelGora);
-    gora->setContentsMargins(0, 0, 0, 0);
-    Image2 = przycisk(QStringLiteral("✕"), PanelGora, "Image2");
-    Image2->setMinimumSize(39, 39);
-    gora->addWidget(Image2);
-    gora->addWidget(Tresc, 1);
-    Klaw = new QWidget(PanelGora);
+    Image2 = pasek.close;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Klaw = pasek.keyboardPanel;
     Klaw->setObjectName(QStringLiteral("Klaw"));
-    ustaw_tlo(Klaw, kolor_z_bgr(0xDAAE04));
-    auto* kl = new QHBoxLayout(Klaw);
-    kl->setContentsMargins(0, 0, 0, 0);
-    Image11 = przycisk(QStringLiteral("⌨"), Klaw, "Image11");
-    Image11->setMinimumSize(39, 39);
-    kl->addWidget(Image11);
-    gora->addWidget(Klaw);
+    widgets::setBackground(Klaw, kolor_z_bgr(0xDAAE04));
+    Image11 = pasek.keyboard;
+    Image11->setObjectName(QStringLiteral("Image11"));
     glowny->addWidget(PanelGora);
+}
 
+// The pages with the shown day and its arrows in the corner.
+void Tp_info::zbuduj_zakladki(QVBoxLayout* glowny)
+{
     pc1 = new QTabWidget(this);
     pc1->setObjectName(QStringLiteral("pc1"));
     zabiegi = new QWidget;
@@ -126,7 +152,10 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     rogl->addWidget(Image4a);
     pc1->setCornerWidget(rog, Qt::TopRightCorner);
     glowny->addWidget(pc1, 1);
+}
 
+void Tp_info::zbuduj_strone_zabiegow()
+{
     // Page 0: the list with its switches and buttons.
     auto* z = new QVBoxLayout(zabiegi);
     z->setContentsMargins(0, 0, 0, 0);
@@ -185,8 +214,11 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     prawa->addLayout(nav2);
     wiersz->addLayout(prawa);
     srodek->addLayout(wiersz, 1);
+}
 
-    // Page 1: statistics (filled by later work).
+void Tp_info::zbuduj_strone_statystyki()
+{
+    // Page 1: statistics (filled through OnStatystyka).
     auto* s = new QVBoxLayout(udw);
     tabs = new QTableWidget(udw);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -194,7 +226,11 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     rzmkoszlabel = new QLabel(udw);
     rzmkoszlabel->setObjectName(QStringLiteral("rzmkoszlabel"));
     s->addWidget(rzmkoszlabel);
+}
 
+// The bottom bar: the clock line, the version and the logo.
+void Tp_info::zbuduj_dolny_pasek(QVBoxLayout* glowny)
+{
     PanelDol = new QWidget(this);
     PanelDol->setObjectName(QStringLiteral("PanelDol"));
     PanelDol->setFixedHeight(39);
@@ -207,13 +243,10 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     Image1 = przycisk(QStringLiteral("LUMERA"), PanelDol, "Image1");
     dol->addWidget(Image1);
     glowny->addWidget(PanelDol);
+}
 
-    TimeOut1 = new TTimeOut(this);
-    TimeOut1->setObjectName(QStringLiteral("TimeOut1"));
-    TimeOut1->TimeOut = 30;
-    TimeOut1->TimeOutMsg = 0;
-    TimeOut1->TimeOutFlash = 0;
-
+void Tp_info::przygotuj_zapytania()
+{
     // One read-only read-committed transaction for every query of the screen.
     IBTransaction1 = utworz_transakcje(fb::TransactionKind::ReadOnly);
     if (!IBTransaction1 && biezaca_baza()) // not started (connection lost): the queries report it
@@ -248,7 +281,10 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     });
     IBQuery2->addCalculatedField(QStringLiteral("uwagi1"),
                                  [](const fb::Dataset& d, int r) { return QVariant(komorki_zabiegow::uwagi(d, r)); });
+}
 
+void Tp_info::przygotuj_liste()
+{
     // The list grid: four HTML columns, 120-pixel rows, pictures from the container.
     lista->BeginLoading();
     lista->setPageMode(true);
@@ -275,7 +311,10 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     lista->Loaded();
     lista->setRowHeights(0, 33);
     lista->setDataSource(IBlista);
+}
 
+void Tp_info::polacz_przyciski()
+{
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(ekran_anuluj); });
     connect(Image11, &widgets::ClickLabel::clicked, this, [this] {
         QString tekst;
@@ -334,30 +373,6 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
         DBText1->setText(IBlista->isOpen() && !IBlista->isEmpty() ? IBlista->field(QStringLiteral("NAZWA_ZAB")).asString()
                                                                   : QString());
     });
-
-    // FormCreate.
-    dzien_tag = czas_serwera().date();
-    PokazDzien();
-    Klaw->setVisible(ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->klw);
-    WczytajUstawienia();
-    if (QScreen* ekran = QGuiApplication::primaryScreen())
-        setGeometry(ekran->availableGeometry());
-    lista->setColWidths(2, lista->ColWidths(2) + qMax(0, lista->width() - 700));
-    p12->show();
-    p21->show();
-    p11->hide();
-    p22->hide();
-    wersja->setText(QStringLiteral("2.0.6"));
-    new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
-    // The call-up notice for the current row (its time cell clicked).
-    OnPrzywolaj = [this](int id) {
-        try {
-            przywolaj_kuracjusza(urz_zew_id, IBlista->field(QStringLiteral("PRZYW_KOD")).asString(), id, this);
-        } catch (const std::exception& e) {
-            NieoczekiwanyBlad(QString::fromUtf8(e.what()));
-        }
-    };
-    p_info = this;
 }
 
 Tp_info::~Tp_info()
@@ -448,29 +463,30 @@ QString Tp_info::tytul_kolumny(const QString& nazwa, bool kontrast)
 void Tp_info::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    ustaw_tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    ustaw_tlo(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
-    ustaw_tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    const widgets::ScreenColors barwy = widgets::screenColors(k);
+    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
+    widgets::setBackground(PanelDol, barwy.bottomBar);
     {
         QPalette p = Czas->palette();
-        p.setColor(QPalette::WindowText, k ? QColor(Qt::yellow) : QColor(Qt::white));
+        p.setColor(QPalette::WindowText, barwy.clockText);
         Czas->setPalette(p);
     }
     QPalette p = lista->palette();
-    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
-    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    p.setColor(QPalette::Base, barwy.listBase);
+    p.setColor(QPalette::Text, barwy.listText);
     lista->setPalette(p);
-    lista->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Zdjęcie", "Opis", "Uwagi"};
     for (int c = 0; c < 4; ++c) {
         TStringGridField* f = lista->Fields().GetItem(c);
-        f->setColor(k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+        f->setColor(barwy.panel);
         f->setTitle(tytul_kolumny(QString::fromUtf8(tytuly[c]), k));
     }
     QPalette t = tabs->palette();
-    t.setColor(QPalette::Base, k ? QColor(Qt::black) : QColor(Qt::white));
-    t.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
-    t.setColor(QPalette::Highlight, k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    t.setColor(QPalette::Base, barwy.tableBase);
+    t.setColor(QPalette::Text, barwy.listText);
+    t.setColor(QPalette::Highlight, barwy.selection);
     tabs->setPalette(t);
     pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
                          : QString());
@@ -535,8 +551,8 @@ void Tp_info::PokazKomunikat(const QString& tekst)
 
 void Tp_info::PokazPrzyciskiStatusu()
 {
-    const bool wolno = ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->przyciski_statusu && IBlista->isOpen()
-                       && !IBlista->isEmpty() && dzien_tag == czas_serwera().date();
+    const bool wolno = ustawienia_stacji().przyciski_statusu && IBlista->isOpen() && !IBlista->isEmpty()
+                       && dzien_tag == czas_serwera().date();
     Image3->setVisible(wolno && wyk == Twyk::wykonane);
     Image4->setVisible(wolno && wyk == Twyk::nie_wykonane);
 }
@@ -601,12 +617,16 @@ void Tp_info::Image1DblClick()
     }
     {
         EkranPodrzedny chroniony;
-        fabryka_ekranow().ust();
+        if (ekrany) {
+            ZadanieEkranu z;
+            z.ustawienia = m_ustawienia;
+            ekrany->otworz(Trasa::ustawienia, z);
+        }
     }
     WczytajUstawienia();
-    if (ValmorentaKiosk_lumera) {
-        TimeOut1->TimeOut = ValmorentaKiosk_lumera->pracownik_timeout;
-        Klaw->setVisible(ValmorentaKiosk_lumera->klw);
+    if (m_ustawienia) {
+        TimeOut1->TimeOut = m_ustawienia->pracownik_timeout;
+        Klaw->setVisible(m_ustawienia->klw);
     }
     ustaw_aktywny_edit();
     pc1Change();
@@ -685,8 +705,6 @@ void Tp_info::showEvent(QShowEvent* e)
 void Tp_info::FormClose()
 {
     rejestr().writeBool(klucz_stacji, kZabiegiWysokiKontrast, wysoki_kontrast);
-    if (ValmorentaKiosk_lumera && ValmorentaKiosk_lumera->mpz)
-        ValmorentaKiosk_lumera->showMinimized();
 }
 
 void Tp_info::done(int r)

@@ -6,11 +6,14 @@
 #include <memory>
 
 #include "screens/ekran_karty.h"
+#include "screens/ekrany.h"
+#include "screens/ustawienia_stacji.h"
 #include "widgets/picturecontainer.h"
 
 class QLabel;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 class TDBAdvStringGrid;
 class TTimeOut;
@@ -37,7 +40,9 @@ enum class Twyk { wykonane, nie_wykonane };
 class Tp_info : public TEkranKarty {
     Q_OBJECT
 public:
-    explicit Tp_info(QWidget* parent = nullptr);
+    // ustawienia: the station's settings, kept by the caller for the screen's life and read
+    // again after the settings dialog; null: the defaults.
+    explicit Tp_info(QWidget* parent = nullptr, const UstawieniaStacji* ustawienia = nullptr);
     ~Tp_info() override;
 
     QWidget* PanelGora;
@@ -71,6 +76,9 @@ public:
     fb::Dataset* ibsumile;
     fb::Dataset* IBQuery2;
     widgets::PictureContainer kontener;
+    // Where the logo finds the settings dialog (none: the logo opens nothing).
+    const RejestrEkranow* ekrany = nullptr;
+    const UstawieniaStacji& ustawienia_stacji() const { return ustawienia_albo_domyslne(m_ustawienia); }
 
     // Settings (read on creation and after the settings dialog).
     Twyk wyk = Twyk::nie_wykonane;
@@ -81,7 +89,7 @@ public:
     int ktory_wydruk_potw = 0;
     int urz_zew_id = -1;
 
-    // The shown day (days since 30 December 1899 in the original; here the date).
+    // The shown day.
     QDate dzien_tag;
 
     void FormShow();
@@ -116,7 +124,7 @@ public:
     int grupa_nr() const;
     static QString tytul_kolumny(const QString& nazwa, bool kontrast);
 
-    // Hooks of later work (null: nothing happens).
+    // Hooks that the rest of the treatment room fills (null: nothing happens).
     std::function<void(const QString& kod)> OnKarta;        // card confirmation
     std::function<void()> OnWykonaj, OnNieWykonaj, OnDrukuj; // status buttons, printout
     std::function<void()> OnWyborDnia;                       // day picker
@@ -132,10 +140,21 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The constructor's build steps, in this order.
+    void zbuduj_gorny_pasek(QVBoxLayout* glowny);
+    void zbuduj_zakladki(QVBoxLayout* glowny);
+    void zbuduj_strone_zabiegow();
+    void zbuduj_strone_statystyki();
+    void zbuduj_dolny_pasek(QVBoxLayout* glowny);
+    void przygotuj_zapytania(); // the screen's transaction, queries and calculated fields
+    void przygotuj_liste();     // the list grid over the day's treatments
+    void polacz_przyciski();
+
     komorki_zabiegow::Kontekst kontekst() const;
     void ustaw_przelacznik(bool wykonane);
 
     std::unique_ptr<fb::Dataset> m_lista, m_sumile, m_query2;
+    const UstawieniaStacji* m_ustawienia = nullptr;
     bool m_pokazany = false;
     bool m_zamkniety = false;
 };

@@ -7,6 +7,7 @@
 #include "fb/dataset.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -19,23 +20,10 @@
 
 namespace {
 
-void tlo(QWidget* w, const QColor& kolor, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
-}
-
+// This dialog's buttons: 60 pixels at least.
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    auto* l = new widgets::ClickLabel(tekst, rodzic);
-    l->setObjectName(QLatin1String(nazwa));
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumSize(60, 60);
-    return l;
+    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 60);
 }
 
 } // namespace
@@ -50,7 +38,7 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel(QStringLiteral("Proszę wybrać zabieg do potwierdzenia"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    tlo(Label1, kolor_zachety(), Qt::black);
+    widgets::setBackground(Label1, kolor_zachety(), Qt::black);
     glowny->addWidget(Label1);
 
     PanelSrodek = new QWidget(this);
@@ -65,18 +53,15 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     lista = new TDBAdvStringGrid(PanelSrodek);
     lista->setObjectName(QStringLiteral("lista"));
     wiersz->addWidget(lista, 1);
-    auto* prawa = new QVBoxLayout;
-    Image7 = przycisk(QStringLiteral("⇞"), PanelSrodek, "Image7");
-    Image8 = przycisk(QStringLiteral("⇟"), PanelSrodek, "Image8");
     Image3 = przycisk(QStringLiteral("✔"), PanelSrodek, "Image3");
     Image2 = przycisk(QStringLiteral("✕"), PanelSrodek, "Image2");
-    prawa->addWidget(Image7);
-    prawa->addStretch(1);
-    prawa->addWidget(Image3);
-    prawa->addWidget(Image2);
-    prawa->addStretch(1);
-    prawa->addWidget(Image8);
-    wiersz->addLayout(prawa);
+    const widgets::ListColumn kolumna =
+        widgets::listColumn(lista, PanelSrodek, 60, {Image3, Image2}, [this] { PokazStrzalki(); });
+    Image7 = kolumna.pageUp;
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image8 = kolumna.pageDown;
+    Image8->setObjectName(QStringLiteral("Image8"));
+    wiersz->addLayout(kolumna.layout);
     srodek->addLayout(wiersz, 1);
     glowny->addWidget(PanelSrodek, 1);
 
@@ -128,13 +113,6 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     }
     pokaz_nazwe();
 
-    auto klawisz = [this](int k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(lista, &e);
-        PokazStrzalki();
-    };
-    connect(Image7, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageUp); });
-    connect(Image8, &widgets::ClickLabel::clicked, this, [klawisz] { klawisz(Qt::Key_PageDown); });
     connect(Image3, &widgets::ClickLabel::clicked, this, [this] { done(1); });
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(2); });
     connect(lista, &TDBAdvStringGrid::clickCell, this, &Tli_wyb::listaClickCell);
@@ -159,19 +137,20 @@ void Tli_wyb::ZegarekTimer()
 void Tli_wyb::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    tlo(PanelSrodek, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
-    tlo(PanelDol, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
-    tlo(Czas, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04), k ? QColor(Qt::yellow) : QColor(Qt::white));
-    tlo(DBText1, k ? QColor(Qt::black) : QColor(Qt::yellow), k ? QColor(Qt::yellow) : kolor_z_bgr(0x000080));
+    const widgets::ScreenColors barwy = widgets::screenColors(k);
+    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::setBackground(PanelDol, barwy.bottomBar);
+    widgets::setBackground(Czas, barwy.bottomBar, barwy.clockText);
+    widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
     QPalette p = lista->palette();
-    p.setColor(QPalette::Base, k ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
-    p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));
+    p.setColor(QPalette::Base, barwy.listBase);
+    p.setColor(QPalette::Text, barwy.listText);
     lista->setPalette(p);
-    lista->setSelectionColor(k ? kolor_z_bgr(0x008080) : kolor_z_bgr(0xEACAB6));
+    lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
     for (int c = 0; c < 3; ++c) {
         TStringGridField* f = lista->Fields().GetItem(c);
-        f->setColor(k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+        f->setColor(barwy.panel);
         f->setTitle(Tp_info::tytul_kolumny(QString::fromUtf8(tytuly[c]), k));
     }
 }

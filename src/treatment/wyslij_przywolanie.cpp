@@ -1,9 +1,10 @@
 #include "treatment/wyslij_przywolanie.h"
 
 #include "data/bazy_operacje.h"
+#include "data/sql_teksty.h"
 #include "screens/ekran_karty.h"
-#include "app/glowne.h"
 #include "screens/pytaj.h"
+#include "screens/ustawienia_stacji.h"
 #include "common/wspolne.h"
 #include "fb/statement.h"
 #include "platform/settingsstore.h"
@@ -48,6 +49,15 @@ const QString KodyGrupy = QStringLiteral(
 const QString Urzadzenie = QStringLiteral("select UZ.IP, UZ.IDENTYFIKATOR from DEF_URZ_ZEWN UZ where UZ.ID = :ID");
 
 } // namespace sql_przywolania
+
+void sql_teksty::zarejestruj_przywolania()
+{
+    zarejestruj(QStringLiteral("przywolania"), {
+        {"Zabieg", sql_przywolania::Zabieg},
+        {"KodyGrupy", sql_przywolania::KodyGrupy},
+        {"Urzadzenie", sql_przywolania::Urzadzenie},
+    });
+}
 
 namespace {
 

@@ -131,3 +131,8 @@ extern const QString Zabieg;      // the treatment's room description, header gr
 extern const QString KodyGrupy;   // call-up codes of the same slot
 extern const QString Urzadzenie;  // the configured device
 } // namespace sql_przywolania
+
+namespace sql_teksty {
+// Registers the call-up notices' texts with the statement catalogue.
+void zarejestruj_przywolania();
+} // namespace sql_teksty

@@ -45,7 +45,7 @@ int pointsToPixels(double points)
 
 const QHash<QString, QRgb>& colourNames()
 {
-    // The markup's colour names (lower case) with their RGB values;
+    // The colour constants stored texts use ("clRed", lower case here) with their RGB values;
     // system colours take the values of a default desktop theme.
     static const QHash<QString, QRgb> names = {
         {QStringLiteral("clblack"), 0x000000},       {QStringLiteral("clmaroon"), 0x800000},
@@ -598,7 +598,7 @@ QColor parseMiniColor(const QString& value)
         return {};
     const QString lower = v.toLower();
     if (lower.startsWith(u'$')) {
-        // Written $BBGGRR, blue first (a fourth, leading byte is a flag).
+        // Stored colours' own order: $BBGGRR (a fourth, leading byte is a flag).
         const QStringView hex = QStringView(lower).mid(1);
         if (!isHex(hex) || hex.size() > 8)
             return {};

@@ -404,14 +404,14 @@ void Tr_info::anulacjaClick()
     done(2);
 }
 
-QString Tr_info::DniWolneMiesiaca(const QDate& data)
+QString Tr_info::DniWolneMiesiaca(const QDate& miesiac)
 {
     auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         return QStringLiteral("|");
     q->setSql(sql_rcp::DniWolne);
-    q->setParam(QStringLiteral("DT1"), QDate(data.year(), data.month(), 1));
-    q->setParam(QStringLiteral("DT2"), QDate(data.year(), data.month(), data.daysInMonth()));
+    q->setParam(QStringLiteral("DT1"), QDate(miesiac.year(), miesiac.month(), 1));
+    q->setParam(QStringLiteral("DT2"), QDate(miesiac.year(), miesiac.month(), miesiac.daysInMonth()));
     q->open();
     QList<QDate> dni;
     for (int r = 0; r < q->recordCount(); ++r)
@@ -421,12 +421,12 @@ QString Tr_info::DniWolneMiesiaca(const QDate& data)
 
 void Tr_info::WczytajMiesiac()
 {
-    const QDate data = kal->date();
-    swieta = DniWolneMiesiaca(data);
+    const QDate miesiac = kal->date();
+    swieta = DniWolneMiesiaca(miesiac);
     IBCzasPracy->close();
     IBCzasPracy->setParam(QStringLiteral("ID"), r_info_id_pracownika);
-    IBCzasPracy->setParam(QStringLiteral("DT1"), kalendarz_rcp::poczatek_miesiaca(data));
-    IBCzasPracy->setParam(QStringLiteral("DT2"), kalendarz_rcp::koniec_miesiaca(data));
+    IBCzasPracy->setParam(QStringLiteral("DT1"), kalendarz_rcp::poczatek_miesiaca(miesiac));
+    IBCzasPracy->setParam(QStringLiteral("DT2"), kalendarz_rcp::koniec_miesiaca(miesiac));
     IBCzasPracy->open();
     kal->update();
 }

@@ -81,19 +81,19 @@ const QString IBCzasPracy = QStringLiteral(
     "      W.RODZAJ_GRAFIKU = 'R'\r\n"
     "order by 1");
 
-QList<sql_teksty::Pozycja> katalog()
-{
-    return {
-        {"Pracownik", &Pracownik},
-        {"IBZdarzenia", &IBZdarzenia},
-        {"Imieniny", &Imieniny},
-        {"Wiadomosc", &Wiadomosc},
-        {"WiadomoscOdczytana", &WiadomoscOdczytana},
-        {"UsunOstatnie", &UsunOstatnie},
-        {"Dodaj", &Dodaj},
-        {"DniWolne", &DniWolne},
-        {"IBCzasPracy", &IBCzasPracy},
-    };
-}
-
 } // namespace sql_rcp
+
+void sql_teksty::zarejestruj_rcp()
+{
+    zarejestruj(QStringLiteral("rcp"), {
+        {"Pracownik", sql_rcp::Pracownik},
+        {"IBZdarzenia", sql_rcp::IBZdarzenia},
+        {"Imieniny", sql_rcp::Imieniny},
+        {"Wiadomosc", sql_rcp::Wiadomosc},
+        {"WiadomoscOdczytana", sql_rcp::WiadomoscOdczytana},
+        {"UsunOstatnie", sql_rcp::UsunOstatnie},
+        {"Dodaj", sql_rcp::Dodaj},
+        {"DniWolne", sql_rcp::DniWolne},
+        {"IBCzasPracy", sql_rcp::IBCzasPracy},
+    });
+}

@@ -2,7 +2,6 @@
 
 #include "data/sql_teksty.h"
 
-#include <QList>
 #include <QString>
 
 // The statements of the work-time clock, its messages and its calendar.
@@ -18,7 +17,9 @@ extern const QString Dodaj;           // a new event at the server's time
 extern const QString DniWolne;        // company days off between two dates
 extern const QString IBCzasPracy;     // sick leave, leave, schedule and days off in lieu of a month
 
-// Every text above, for the test that prepares them against the resort database.
-QList<sql_teksty::Pozycja> katalog();
-
 } // namespace sql_rcp
+
+namespace sql_teksty {
+// Registers the work-time clock's texts with the statement catalogue.
+void zarejestruj_rcp();
+} // namespace sql_teksty

@@ -6,6 +6,7 @@
 #include "data/polaczenie.h"
 #include "fb/error.h"
 #include "platform/inifile.h"
+#include "support/druga_stacja.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/zerwanie.h"
@@ -37,41 +38,50 @@ struct Baner {
 
 // Records every screen the dispatch opens, with what the screen would see, and
 // answers as scripted.
-class NagrywajacaFabryka : public FabrykaEkranow {
+class NagrywajaceEkrany {
 public:
     QStringList wywolania;
     int odpowiedz_r = ekran_ok;
-    WynikWejscia odpowiedz_wejscia{ekran_ok, 0};
+    WynikEkranu odpowiedz_wejscia{ekran_ok, 0};
     DaneWejscia dane_wejscia;
     bool czytnik_wyciszony = true; // AktywnyEdit was null in every screen call
     QString pracownik;             // NAZWISKO open in IBPracownik when a screen opened for an employee
 
-    int b_info(int id, int timeout) override { return zapisz(QStringLiteral("b_info(%1,%2)").arg(id).arg(timeout)); }
-    int r_info(int id, int zegar) override
+    // Registers a recording screen for every route the dispatch opens.
+    void zarejestruj(RejestrEkranow& r)
     {
-        zapisz(QStringLiteral("r_info(%1,%2)").arg(id).arg(zegar));
-        return odpowiedz_r;
+        r.zarejestruj(Trasa::bilet_basenu, [this](const ZadanieEkranu& z) {
+            return zapisz(QStringLiteral("b_info(%1,%2)").arg(z.id).arg(z.timeout));
+        });
+        r.zarejestruj(Trasa::czas_pracy, [this](const ZadanieEkranu& z) {
+            zapisz(QStringLiteral("r_info(%1,%2)").arg(z.id).arg(z.zegar_rcp));
+            return WynikEkranu{odpowiedz_r};
+        });
+        r.zarejestruj(Trasa::wybor_bramy, [this](const ZadanieEkranu& z) {
+            zapisz(QStringLiteral("wejsc_info"));
+            dane_wejscia = z.wejscie;
+            return odpowiedz_wejscia;
+        });
+        r.zarejestruj(Trasa::informacja_kuracjusza, [this](const ZadanieEkranu& z) {
+            return zapisz(QStringLiteral("k_info(%1) %2").arg(z.timeout).arg(DM1->k_kod));
+        });
+        r.zarejestruj(Trasa::tryb_stolowki,
+                      [this](const ZadanieEkranu&) { return zapiszPracownika(QStringLiteral("tryb_stolowka")); });
+        r.zarejestruj(Trasa::zabiegi_pracownika, [this](const ZadanieEkranu& z) {
+            return zapiszPracownika(QStringLiteral("p_info(%1)").arg(z.timeout));
+        });
+        r.zarejestruj(Trasa::ustawienia, [this](const ZadanieEkranu&) { return zapisz(QStringLiteral("ust")); });
     }
-    WynikWejscia wejsc_info(const DaneWejscia& dane) override
-    {
-        zapisz(QStringLiteral("wejsc_info"));
-        dane_wejscia = dane;
-        return odpowiedz_wejscia;
-    }
-    int k_info(int timeout) override { return zapisz(QStringLiteral("k_info(%1) %2").arg(timeout).arg(DM1->k_kod)); }
-    int tryb_stolowka() override { return zapiszPracownika(QStringLiteral("tryb_stolowka")); }
-    int p_info(int timeout) override { return zapiszPracownika(QStringLiteral("p_info(%1)").arg(timeout)); }
-    int ust() override { return zapisz(QStringLiteral("ust")); }
 
 private:
-    int zapisz(const QString& w)
+    WynikEkranu zapisz(const QString& w)
     {
         wywolania << w;
         if (DM1->AktywnyEdit)
             czytnik_wyciszony = false;
-        return ekran_anuluj;
+        return WynikEkranu{};
     }
-    int zapiszPracownika(const QString& w)
+    WynikEkranu zapiszPracownika(const QString& w)
     {
         if (DM1->IBPracownik->isOpen() && !DM1->IBPracownik->isEmpty())
             pracownik = DM1->IBPracownik->field(QStringLiteral("NAZWISKO")).asString();
@@ -88,19 +98,18 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ustawBaze(kopia->sciezka());
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->brama = QLatin1Char('3');
-        forma->kuracjusz_timeout = 30;
-        forma->pracownik_timeout = 60;
-        forma->rcp_zegar = 1;
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.brama = QLatin1Char('3');
+        forma->ustawienia.kuracjusz_timeout = 30;
+        forma->ustawienia.pracownik_timeout = 60;
+        forma->ustawienia.rcp_zegar = 1;
+        nagrane.zarejestruj(forma->ekrany);
         ustaw_sluchacza_komunikatow([this](const QString& t, const QColor& k) { banery.push_back({t, k}); });
         QFile::remove(sciezka_logu());
     }
     void TearDown() override
     {
         ustaw_sluchacza_komunikatow({});
-        ustaw_fabryke_ekranow(poprzednia);
         forma.reset();
         BazaTest::TearDown();
     }
@@ -112,7 +121,7 @@ protected:
     // One card at the main screen; checks what every request must leave behind.
     void karta(const QString& kod)
     {
-        fabryka.wywolania.clear();
+        nagrane.wywolania.clear();
         banery.clear();
         forma->Edit1->setText(kod);
         obsluz_karte(*forma, kod);
@@ -136,33 +145,13 @@ protected:
     void wykonaj(const QStringList& polecenia)
     {
         DM1->IBBaza->close();
-        auto c = testy::polacz(kopia->sciezka());
-        for (const QString& sql : polecenia) {
-            fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-            t.start();
-            fb::Statement s(&t);
-            s.setParamCheck(false);
-            s.setSql(sql);
-            s.execute();
-            t.commit();
-        }
+        testy::wykonaj_jako_inna_stacja(kopia->sciezka(), polecenia);
     }
     // TRYB, OPERATOR and BRAMA of the gate events of a patient, oldest first.
     QStringList zdarzenia(int id_kur)
     {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = :ID order by ID");
-        s.setParam("ID", id_kur);
-        s.execute();
-        QStringList l;
-        while (!s.eof()) {
-            l << s.text(0) + "/" + s.text(1) + "/" + s.text(2);
-            s.next();
-        }
-        return l;
+        return testy::wiersze_innej_stacji(
+            kopia->sciezka(), QStringLiteral("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = %1 order by ID").arg(id_kur));
     }
     QString log() const
     {
@@ -173,8 +162,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    NagrywajacaFabryka fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    NagrywajaceEkrany nagrane;
     std::vector<Baner> banery;
 };
 
@@ -233,37 +221,61 @@ TEST_F(DyspozycjaTest, RoutesEachCardByModeAndRights)
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(std::string(1, p.tryb) + " " + p.kod);
-        forma->tryb = QLatin1Char(p.tryb);
+        forma->ustawienia.tryb = tryb_z_litery(QLatin1Char(p.tryb));
         karta(QString::fromUtf8(p.kod));
         const QStringList ekrany = *p.ekran ? QStringList{QString::fromUtf8(p.ekran)} : QStringList{};
-        EXPECT_EQ(fabryka.wywolania, ekrany);
+        EXPECT_EQ(nagrane.wywolania, ekrany);
         const QStringList kom = *p.komunikat ? QStringList{QString::fromUtf8(p.komunikat)} : QStringList{};
         EXPECT_EQ(komunikaty(), kom) << log().toStdString();
         if (!kom.isEmpty()) {
             EXPECT_EQ(ostatniKolor(), QString::fromUtf8(p.komunikat) == "Zdarzenie zapisano pomyślnie!" ? zielony : czerwony);
         }
         EXPECT_TRUE(forma->Edit1->text().isEmpty());
-        EXPECT_EQ(forma->rcp_zegar, 1);
+        EXPECT_EQ(forma->ustawienia.rcp_zegar, 1);
     }
-    EXPECT_TRUE(fabryka.czytnik_wyciszony);
+    EXPECT_TRUE(nagrane.czytnik_wyciszony);
+}
+
+// Every screen is handed the main form's settings, gate operator and banner.
+TEST_F(DyspozycjaTest, ScreensAreHandedTheStationsSettings)
+{
+    const UstawieniaStacji* widziane = nullptr;
+    const OperatorBramy* operator_bramy = nullptr;
+    bool komunikat = false;
+    forma->ekrany.zarejestruj(Trasa::zabiegi_pracownika, [&](const ZadanieEkranu& z) {
+        widziane = z.ustawienia;
+        operator_bramy = z.operator_bramy;
+        komunikat = bool(z.komunikat);
+        return WynikEkranu{};
+    });
+    karta("$$1");
+    EXPECT_EQ(widziane, &forma->ustawienia);
+    EXPECT_EQ(operator_bramy, &forma->wejscia);
+    EXPECT_TRUE(komunikat);
+    EXPECT_FALSE(forma->isMinimized());
+
+    // With "minimise after locking" the main form goes down behind the closed screen.
+    forma->ustawienia.mpz = true;
+    karta("$$1");
+    EXPECT_TRUE(forma->isMinimized());
 }
 
 TEST_F(DyspozycjaTest, ScreensSeeThePersonOfTheCard)
 {
     karta("$$1");
-    EXPECT_EQ(fabryka.pracownik, "Zielińska Anna");
-    forma->tryb = QLatin1Char('S');
+    EXPECT_EQ(nagrane.pracownik, "Zielińska Anna");
+    forma->ustawienia.tryb = TrybStacji::stolowka;
     karta("STOLOWKA1");
-    EXPECT_EQ(fabryka.wywolania, QStringList{"tryb_stolowka"});
-    EXPECT_EQ(fabryka.pracownik, "Wójcik Halina");
+    EXPECT_EQ(nagrane.wywolania, QStringList{"tryb_stolowka"});
+    EXPECT_EQ(nagrane.pracownik, "Wójcik Halina");
 }
 
 TEST_F(DyspozycjaTest, WorkTimeScreenClosedWithoutSavingIsReported)
 {
-    forma->tryb = QLatin1Char('R');
-    fabryka.odpowiedz_r = ekran_anuluj;
+    forma->ustawienia.tryb = TrybStacji::czas_pracy;
+    nagrane.odpowiedz_r = ekran_anuluj;
     karta("$_P4");
-    EXPECT_EQ(fabryka.wywolania, QStringList{"r_info(4,1)"});
+    EXPECT_EQ(nagrane.wywolania, QStringList{"r_info(4,1)"});
     EXPECT_EQ(komunikaty(), QStringList{"Anulowano zapisywanie zdarzenia!"});
     EXPECT_EQ(ostatniKolor(), czerwony);
 }
@@ -274,11 +286,11 @@ TEST_F(DyspozycjaTest, WedgeReaderNumbersAreReversedOnlyWhenComplete)
     wykonaj({"update KURACJUSZE set KLUCZ_RFID = '00563412' where ID = 1",
              "update KURACJUSZE set KLUCZ_RFID = '78563412' where ID = 2"});
     karta(":12345600?");
-    EXPECT_EQ(fabryka.wywolania, QStringList{"k_info(30) $Z1"});
+    EXPECT_EQ(nagrane.wywolania, QStringList{"k_info(30) $Z1"});
     karta(":12345678?");
-    EXPECT_EQ(fabryka.wywolania, QStringList{"k_info(30) $Z2"});
+    EXPECT_EQ(nagrane.wywolania, QStringList{"k_info(30) $Z2"});
     karta(":12345678"); // no closing "?": recognised as it stands
-    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(nagrane.wywolania.isEmpty());
     EXPECT_EQ(komunikaty(), QStringList{"Nie rozpoznano karty!"});
 }
 
@@ -292,9 +304,9 @@ struct Brama {
 
 TEST_F(DyspozycjaTest, GateChoiceWritesTheEventLetter)
 {
-    forma->tryb = QLatin1Char('W');
-    forma->wejscia_id_pracownika = 2;
-    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime(); // else the clock logs the operator out
+    forma->ustawienia.tryb = TrybStacji::brama;
+    forma->wejscia.id_pracownika = 2;
+    forma->wejscia.logowanie_pracownika = QDateTime::currentDateTime(); // else the clock logs the operator out
     const Brama przypadki[] = {
         {"$Z2", ekran_ok, 0, "J", "Zdarzenie zapisano pomyślnie!"},
         {"$Z2", ekran_ok, -1, "B", "Zdarzenie zapisano pomyślnie!"},
@@ -310,9 +322,9 @@ TEST_F(DyspozycjaTest, GateChoiceWritesTheEventLetter)
         SCOPED_TRACE(std::string(p.kod) + " " + std::to_string(p.opcja));
         const int id = QString(p.kod).endsWith('1') ? 1 : 2;
         const QStringList przed = zdarzenia(id);
-        fabryka.odpowiedz_wejscia = {p.wynik, p.opcja};
+        nagrane.odpowiedz_wejscia = {p.wynik, p.opcja};
         karta(QString::fromUtf8(p.kod));
-        EXPECT_EQ(fabryka.wywolania, QStringList{"wejsc_info"});
+        EXPECT_EQ(nagrane.wywolania, QStringList{"wejsc_info"});
         QStringList oczekiwane = przed;
         if (*p.litera)
             oczekiwane << QString::fromUtf8(p.litera) + "/2/3";
@@ -329,11 +341,11 @@ TEST_F(DyspozycjaTest, GateChoiceWritesTheEventLetter)
 
 TEST_F(DyspozycjaTest, GateChoiceShowsThePatient)
 {
-    forma->tryb = QLatin1Char('W');
-    fabryka.odpowiedz_wejscia = {ekran_anuluj, -1};
+    forma->ustawienia.tryb = TrybStacji::brama;
+    nagrane.odpowiedz_wejscia = {ekran_anuluj, -1};
 
     karta("$Z2");
-    const DaneWejscia ps = fabryka.dane_wejscia;
+    const DaneWejscia ps = nagrane.dane_wejscia;
     EXPECT_EQ(ps.nazwiskoimie, "Wiśniewski Józef");
     EXPECT_EQ(ps.pobyt, "Leczenie uzdrowiskowe NFZ");
     EXPECT_EQ(ps.nrpokoju, "102");
@@ -347,37 +359,37 @@ TEST_F(DyspozycjaTest, GateChoiceShowsThePatient)
     EXPECT_TRUE(ps.pobyt_oddo.contains(QString::number(QDate::currentDate().addDays(11).year())));
 
     karta("$Z3"); // stay ended: still shown at a gate, dates in red
-    const DaneWejscia po = fabryka.dane_wejscia;
-    EXPECT_EQ(fabryka.wywolania, QStringList{"wejsc_info"});
+    const DaneWejscia po = nagrane.dane_wejscia;
+    EXPECT_EQ(nagrane.wywolania, QStringList{"wejsc_info"});
     EXPECT_FALSE(po.uwaga1);
     EXPECT_EQ(po.kolor, QColor(0x6C, 0xA8, 0x44));
     EXPECT_EQ(po.pobyt_oddo_kolor, czerwony);
     EXPECT_FALSE(po.zdjecie.isNull()); // no photo: the stand-in picture
 
     karta("$Z6"); // no room: dashes
-    EXPECT_EQ(fabryka.dane_wejscia.nrpokoju, " - ");
-    EXPECT_EQ(fabryka.dane_wejscia.obiekt, " - ");
+    EXPECT_EQ(nagrane.dane_wejscia.nrpokoju, " - ");
+    EXPECT_EQ(nagrane.dane_wejscia.obiekt, " - ");
 }
 
 TEST_F(DyspozycjaTest, FirstEmployeeAtTheGateLogsInThenSettingsNeedRights)
 {
-    forma->tryb = QLatin1Char('W');
-    ASSERT_EQ(forma->wejscia_id_pracownika, -1);
+    forma->ustawienia.tryb = TrybStacji::brama;
+    ASSERT_EQ(forma->wejscia.id_pracownika, -1);
     karta("$$4"); // no rights at all
-    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(nagrane.wywolania.isEmpty());
     EXPECT_TRUE(komunikaty().isEmpty());
-    EXPECT_EQ(forma->wejscia_id_pracownika, 4);
-    EXPECT_EQ(forma->wejscia_nazwisko_pracownika, "Kamiński Jan");
-    ASSERT_TRUE(forma->wejscia_logowanie_pracownika.isValid());
-    EXPECT_LT(std::abs(forma->wejscia_logowanie_pracownika.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 4);
+    EXPECT_EQ(forma->wejscia.nazwisko_pracownika, "Kamiński Jan");
+    ASSERT_TRUE(forma->wejscia.logowanie_pracownika.isValid());
+    EXPECT_LT(std::abs(forma->wejscia.logowanie_pracownika.secsTo(QDateTime::currentDateTime())), 120);
 
     karta("$$4");
     EXPECT_EQ(komunikaty(), QStringList{"Nie masz uprawnień!"});
     karta("$$2");
-    EXPECT_EQ(fabryka.wywolania, QStringList{"ust"});
-    EXPECT_EQ(forma->wejscia_id_pracownika, 4);
+    EXPECT_EQ(nagrane.wywolania, QStringList{"ust"});
+    EXPECT_EQ(forma->wejscia.id_pracownika, 4);
 
-    fabryka.odpowiedz_wejscia = {ekran_ok, 1};
+    nagrane.odpowiedz_wejscia = {ekran_ok, 1};
     karta("$Z1"); // the logged-in operator is written with the event
     EXPECT_EQ(zdarzenia(1).value(0), "O/4/3");
 }
@@ -386,7 +398,7 @@ TEST_F(DyspozycjaTest, GateRowNotWrittenIsRolledBackAndReported)
 {
     wykonaj({"create exception E_BRAMA 'brama zamknięta'",
              "create trigger KURACJUSZE_IO_TEST for KURACJUSZE_IO before insert as begin exception E_BRAMA; end"});
-    forma->tryb = QLatin1Char('W');
+    forma->ustawienia.tryb = TrybStacji::brama;
     karta("$Z1");
     EXPECT_EQ(komunikaty(), QStringList{"Błąd zatwierdzania!"});
     EXPECT_EQ(ostatniKolor(), czerwony);
@@ -397,27 +409,27 @@ TEST_F(DyspozycjaTest, GateRowNotWrittenIsRolledBackAndReported)
 
 TEST_F(DyspozycjaTest, DeletedClockDisablesTheWorkTimeClockUntilRestart)
 {
-    forma->tryb = QLatin1Char('R');
+    forma->ustawienia.tryb = TrybStacji::czas_pracy;
     wykonaj({"delete from DEF_ZEGAR_RCP where ID = 1"});
     karta("$_P4");
     EXPECT_EQ(komunikaty(), QStringList{"Skonfiguruj poprawnie zegar RCP!"});
-    EXPECT_EQ(forma->rcp_zegar, -1);
+    EXPECT_EQ(forma->ustawienia.rcp_zegar, -1);
     wykonaj({"insert into DEF_ZEGAR_RCP (ID, OPIS, OBIEKT) values (1, 'Zegar RCP – portiernia', 1)"});
     karta("$$4"); // back in the database, but only a restart reads it again
     EXPECT_EQ(komunikaty(), QStringList{"Skonfiguruj poprawnie zegar RCP!"});
-    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(nagrane.wywolania.isEmpty());
 }
 
 // A clock query that fails is logged; the clock keeps its setting and the card goes on.
 TEST_F(DyspozycjaTest, FailedClockQueryKeepsTheClockAndTheCardGoesOn)
 {
-    forma->tryb = QLatin1Char('R');
+    forma->ustawienia.tryb = TrybStacji::czas_pracy;
     wykonaj({"drop trigger DEF_ZEGAR_RCP_BI", "drop table DEF_ZEGAR_RCP"});
     for (const char* kod : {"$_P4", "$$4"}) {
         SCOPED_TRACE(kod);
         karta(kod);
-        EXPECT_EQ(forma->rcp_zegar, 1);
-        EXPECT_EQ(fabryka.wywolania, QStringList{"r_info(4,1)"});
+        EXPECT_EQ(forma->ustawienia.rcp_zegar, 1);
+        EXPECT_EQ(nagrane.wywolania, QStringList{"r_info(4,1)"});
         EXPECT_EQ(komunikaty(), QStringList{"Zdarzenie zapisano pomyślnie!"});
         EXPECT_TRUE(forma->Edit1->text().isEmpty());
     }
@@ -429,10 +441,10 @@ TEST_F(DyspozycjaTest, FailedClockQueryKeepsTheClockAndTheCardGoesOn)
 // is no second failure; the gate reports the write and the next card works.
 TEST_F(DyspozycjaTest, ConnectionLostAtTheGateWriteIsAFailedWrite)
 {
-    forma->tryb = QLatin1Char('W');
-    forma->wejscia_id_pracownika = 2;
-    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime();
-    fabryka.odpowiedz_wejscia = {ekran_ok, 0};
+    forma->ustawienia.tryb = TrybStacji::brama;
+    forma->wejscia.id_pracownika = 2;
+    forma->wejscia.logowanie_pracownika = QDateTime::currentDateTime();
+    nagrane.odpowiedz_wejscia = {ekran_ok, 0};
     {
         ZerwaniePolaczenia zerwanie(kopia->sciezka(), 1, ZerwaniePolaczenia::PoStarcie);
         karta("$Z1");
@@ -450,7 +462,7 @@ TEST_F(DyspozycjaTest, ConnectionLostAtTheGateWriteIsAFailedWrite)
 TEST_F(DyspozycjaTest, UnexpectedErrorOfACardTypedAtTheMainScreenEmptiesTheEdit)
 {
     auto wpisz = [this](const QString& kod) {
-        fabryka.wywolania.clear();
+        nagrane.wywolania.clear();
         banery.clear();
         forma->Edit1->setFocus();
         QTest::keyClicks(forma->Edit1, kod);
@@ -463,11 +475,11 @@ TEST_F(DyspozycjaTest, UnexpectedErrorOfACardTypedAtTheMainScreenEmptiesTheEdit)
         EXPECT_TRUE(zerwanie.zerwane());
     }
     EXPECT_EQ(komunikaty(), QStringList{"Nieoczekiwany błąd!"});
-    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(nagrane.wywolania.isEmpty());
     EXPECT_TRUE(forma->Edit1->text().isEmpty());
     EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);
     wpisz("$$1");
-    EXPECT_EQ(fabryka.wywolania, QStringList{"p_info(60)"});
+    EXPECT_EQ(nagrane.wywolania, QStringList{"p_info(60)"});
     EXPECT_TRUE(forma->Edit1->text().isEmpty());
 }
 
@@ -477,28 +489,45 @@ TEST_F(DyspozycjaTest, UnreachableDatabaseEndsTheRequest)
     karta("$Z1");
     EXPECT_EQ(komunikaty(), QStringList{"Błąd połączenia z bazą!"});
     EXPECT_EQ(ostatniKolor(), czerwony);
-    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(nagrane.wywolania.isEmpty());
     EXPECT_TRUE(forma->Edit1->text().isEmpty());
 }
 
 TEST(DyspozycjaKolory, BgrValuesBecomeRgb)
 {
-    EXPECT_EQ(kolor_bgr(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(kolor_bgr(0x008000), QColor(0, 128, 0));
-    EXPECT_EQ(kolor_bgr(0xF0CAA6), QColor(0xA6, 0xCA, 0xF0));
+    EXPECT_EQ(kolor_z_bgr(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(kolor_z_bgr(0x008000), QColor(0, 128, 0));
+    EXPECT_EQ(kolor_z_bgr(0xF0CAA6), QColor(0xA6, 0xCA, 0xF0));
 }
 
-TEST(DyspozycjaFabryka, DefaultScreensCloseAndAFactoryCanBeReplaced)
+TEST(DyspozycjaEkrany, UnregisteredRoutesCloseAndARegisteredScreenCanBeReplaced)
 {
-    FabrykaEkranow& domyslna = fabryka_ekranow();
-    EXPECT_EQ(domyslna.k_info(30), ekran_anuluj);
-    EXPECT_NE(domyslna.r_info(4, 1), ekran_ok);
-    EXPECT_NE(domyslna.wejsc_info({}).wynik, ekran_ok);
-    NagrywajacaFabryka inna;
-    FabrykaEkranow* stara = ustaw_fabryke_ekranow(&inna);
-    EXPECT_EQ(&fabryka_ekranow(), &inna);
-    ustaw_fabryke_ekranow(stara);
-    EXPECT_EQ(&fabryka_ekranow(), &domyslna);
+    RejestrEkranow rejestr;
+    ZadanieEkranu z;
+    z.timeout = 30;
+    EXPECT_EQ(rejestr.otworz(Trasa::informacja_kuracjusza, z).wynik, ekran_anuluj);
+    z.id = 4;
+    z.zegar_rcp = 1;
+    EXPECT_NE(rejestr.otworz(Trasa::czas_pracy, z).wynik, ekran_ok);
+    EXPECT_NE(rejestr.otworz(Trasa::wybor_bramy).wynik, ekran_ok);
+    EXPECT_EQ(rejestr.otworz(Trasa::wybor_bramy).wybrana_opcja, -1);
+    EXPECT_FALSE(rejestr.zarejestrowana(Trasa::serwis_zdalny));
+    int pierwszy = 0, drugi = 0;
+    const RejestrEkranow* widziany = nullptr;
+    rejestr.zarejestruj(Trasa::czas_pracy, [&](const ZadanieEkranu& zz) {
+        ++pierwszy;
+        widziany = zz.ekrany;
+        return WynikEkranu{ekran_ok};
+    });
+    EXPECT_EQ(rejestr.otworz(Trasa::czas_pracy, z).wynik, ekran_ok);
+    EXPECT_EQ(widziany, &rejestr);
+    rejestr.zarejestruj(Trasa::czas_pracy, [&](const ZadanieEkranu&) {
+        ++drugi;
+        return WynikEkranu{};
+    });
+    EXPECT_EQ(rejestr.otworz(Trasa::czas_pracy, z).wynik, ekran_anuluj);
+    EXPECT_EQ(pierwszy, 1);
+    EXPECT_EQ(drugi, 1);
 }
 
 } // namespace
@@ -509,7 +538,7 @@ namespace {
 // settings open for an administrator only.
 TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
 {
-    struct Przypadek {
+    struct PrzypadekLogo {
         const char* karta; // empty: the dialog is closed without a card
         bool ustawienia;
         const char* komunikat;
@@ -520,7 +549,7 @@ TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.karta);
-        fabryka.wywolania.clear();
+        nagrane.wywolania.clear();
         banery.clear();
         QTimer::singleShot(0, [&] {
             auto* okno = qobject_cast<Tpodaj_haslo*>(QApplication::activeModalWidget());
@@ -533,9 +562,10 @@ TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
             QTest::keyClick(okno->Edit1, Qt::Key_Return);
         });
         forma->Image1DblClick();
-        EXPECT_EQ(fabryka.wywolania.contains("ust"), p.ustawienia);
-        if (p.komunikat)
+        EXPECT_EQ(nagrane.wywolania.contains("ust"), p.ustawienia);
+        if (p.komunikat) {
             EXPECT_TRUE(std::any_of(banery.begin(), banery.end(), [&](const Baner& b) { return b.tekst == p.komunikat; }));
+        }
         EXPECT_FALSE(DM1->IBBaza->isOpen());
         EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);
     }

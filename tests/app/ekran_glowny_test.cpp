@@ -157,10 +157,11 @@ TEST_F(EkranGlownyTest, LogoDoubleClickRunsTheRouteWithTheReaderSilent)
     pokaz();
     int razy = 0;
     QLineEdit* w_trakcie = okno->Edit1;
-    okno->trasa_logo = [&] {
+    okno->ekrany.zarejestruj(Trasa::logo, [&](const ZadanieEkranu&) {
         ++razy;
         w_trakcie = dm.AktywnyEdit.data();
-    };
+        return WynikEkranu{};
+    });
     QTest::mouseDClick(okno->Image1, Qt::LeftButton);
     EXPECT_EQ(razy, 1);
     EXPECT_EQ(w_trakcie, nullptr);
@@ -187,11 +188,11 @@ TEST_F(EkranGlownyTest, KomunikatRestartsTheRevertTimer)
 
 TEST_F(EkranGlownyTest, GateOperatorIsShownAndLoggedOutAfter360Minutes)
 {
-    okno->tryb = QLatin1Char('W');
-    okno->brama = QLatin1Char('1');
-    okno->wejscia_id_pracownika = 7;
-    okno->wejscia_nazwisko_pracownika = QStringLiteral("Wiśniewska");
-    okno->wejscia_logowanie_pracownika = QDateTime(QDate(2026, 12, 10), QTime(8, 0, 0));
+    okno->ustawienia.tryb = TrybStacji::brama;
+    okno->ustawienia.brama = QLatin1Char('1');
+    okno->wejscia.id_pracownika = 7;
+    okno->wejscia.nazwisko_pracownika = QStringLiteral("Wiśniewska");
+    okno->wejscia.logowanie_pracownika = QDateTime(QDate(2026, 12, 10), QTime(8, 0, 0));
     const QString z_operatorem = QStringLiteral("Brama 1  |  Zalogowany: Wiśniewska    czwartek | 10 grudnia 2026 | ");
     const QString bez_operatora = QStringLiteral("Brama 1    czwartek | 10 grudnia 2026 | ");
 
@@ -207,9 +208,9 @@ TEST_F(EkranGlownyTest, GateOperatorIsShownAndLoggedOutAfter360Minutes)
         tik(okno->Zegarek);
         const QString godzina = t.czas.toString(QStringLiteral("hh:mm:ss"));
         EXPECT_EQ(okno->Czas->text(), (t.zalogowany ? z_operatorem : bez_operatora) + godzina);
-        EXPECT_EQ(okno->wejscia_id_pracownika, t.zalogowany ? 7 : -1);
-        EXPECT_EQ(okno->wejscia_nazwisko_pracownika.isEmpty(), !t.zalogowany);
-        EXPECT_EQ(okno->wejscia_logowanie_pracownika.isValid(), t.zalogowany);
+        EXPECT_EQ(okno->wejscia.id_pracownika, t.zalogowany ? 7 : -1);
+        EXPECT_EQ(okno->wejscia.nazwisko_pracownika.isEmpty(), !t.zalogowany);
+        EXPECT_EQ(okno->wejscia.logowanie_pracownika.isValid(), t.zalogowany);
     }
 }
 
@@ -217,13 +218,13 @@ TEST_F(EkranGlownyTest, TouchOnTheClockLogsTheGateOperatorOutOnlyAtAGate)
 {
     for (const char tryb : {'W', 'Z', 'B'}) {
         SCOPED_TRACE(tryb);
-        okno->tryb = QLatin1Char(tryb);
-        okno->brama = QLatin1Char('1');
-        okno->wejscia_id_pracownika = 3;
-        okno->wejscia_nazwisko_pracownika = QStringLiteral("Nowak");
-        okno->wejscia_logowanie_pracownika = teraz;
+        okno->ustawienia.tryb = tryb_z_litery(QLatin1Char(tryb));
+        okno->ustawienia.brama = QLatin1Char('1');
+        okno->wejscia.id_pracownika = 3;
+        okno->wejscia.nazwisko_pracownika = QStringLiteral("Nowak");
+        okno->wejscia.logowanie_pracownika = teraz;
         QTest::mouseClick(okno->Czas, Qt::LeftButton);
-        EXPECT_EQ(okno->wejscia_id_pracownika, tryb == 'W' ? -1 : 3);
+        EXPECT_EQ(okno->wejscia.id_pracownika, tryb == 'W' ? -1 : 3);
         tik(okno->Zegarek);
         if (tryb != 'W')
             EXPECT_EQ(okno->Czas->text(), QStringLiteral("czwartek | 10 grudnia 2026 | 08:00:00"));
@@ -262,11 +263,11 @@ TEST_F(EkranGlownyTest, SprawdzCzasAllowsTheWindowAroundThePlannedTime)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.opis);
-        okno->sprawdzaj_czas = p.sprawdzaj;
-        okno->czas_przed = p.przed;
-        okno->czas_po = p.po;
+        okno->ustawienia.sprawdzaj_czas = p.sprawdzaj;
+        okno->ustawienia.czas_przed = p.przed;
+        okno->ustawienia.czas_po = p.po;
         ustaw_czas(p.teraz);
-        EXPECT_EQ(okno->SprawdzCzas(p.plan), p.wynik);
+        EXPECT_EQ(okno->ustawienia.SprawdzCzas(p.plan), p.wynik);
     }
 }
 

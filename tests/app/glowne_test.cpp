@@ -85,27 +85,27 @@ TEST_F(GlowneTest, CleanStoreGivesTheDefaults)
     okno->otworz_czytnik = [&](const QString&, int) { czytnik = true; };
     okno->FormCreate(*magazyn);
 
-    EXPECT_EQ(okno->tryb, QLatin1Char('Z'));
-    EXPECT_EQ(okno->brama, QLatin1Char('1'));
-    EXPECT_EQ(okno->pracownik_timeout, 30);
-    EXPECT_EQ(okno->kuracjusz_timeout, 60);
-    EXPECT_EQ(okno->rcp_zegar, -1);
-    EXPECT_EQ(okno->rcp_minut, 2);
-    EXPECT_FALSE(okno->klw);
-    EXPECT_FALSE(okno->mpz);
-    EXPECT_FALSE(okno->sprawdzaj_czas);
-    EXPECT_EQ(okno->czas_przed, 0);
-    EXPECT_EQ(okno->czas_po, 0);
-    EXPECT_TRUE(okno->przyciski_statusu);
-    EXPECT_TRUE(okno->port_czytnika.isEmpty());
+    EXPECT_EQ(okno->ustawienia.tryb, TrybStacji::zabiegi);
+    EXPECT_EQ(okno->ustawienia.brama, QLatin1Char('1'));
+    EXPECT_EQ(okno->ustawienia.pracownik_timeout, 30);
+    EXPECT_EQ(okno->ustawienia.kuracjusz_timeout, 60);
+    EXPECT_EQ(okno->ustawienia.rcp_zegar, -1);
+    EXPECT_EQ(okno->ustawienia.rcp_minut, 2);
+    EXPECT_FALSE(okno->ustawienia.klw);
+    EXPECT_FALSE(okno->ustawienia.mpz);
+    EXPECT_FALSE(okno->ustawienia.sprawdzaj_czas);
+    EXPECT_EQ(okno->ustawienia.czas_przed, 0);
+    EXPECT_EQ(okno->ustawienia.czas_po, 0);
+    EXPECT_TRUE(okno->ustawienia.przyciski_statusu);
+    EXPECT_TRUE(okno->ustawienia.port_czytnika.isEmpty());
     EXPECT_FALSE(czytnik);
-    EXPECT_TRUE(okno->drukarka_potwierdzen.isEmpty());
+    EXPECT_TRUE(okno->ustawienia.drukarka_potwierdzen.isEmpty());
     EXPECT_TRUE(okno->Zamknij->isHidden());
     EXPECT_TRUE(okno->Ukryj->isHidden());
     EXPECT_TRUE(okno->Klaw->isHidden());
 
-    EXPECT_EQ(okno->wejscia_id_pracownika, -1);
-    EXPECT_TRUE(okno->wejscia_nazwisko_pracownika.isEmpty());
+    EXPECT_EQ(okno->wejscia.id_pracownika, -1);
+    EXPECT_TRUE(okno->wejscia.nazwisko_pracownika.isEmpty());
     EXPECT_LT(okno->Edit1->geometry().bottom(), 0);
     EXPECT_TRUE(okno->sc.endsWith(QLatin1Char('/')));
     EXPECT_EQ(okno->wersja->text(), QStringLiteral("2.0.6"));
@@ -121,14 +121,15 @@ struct Wartosc {
 struct PrzypadekUstawien {
     const char* opis;
     std::vector<Wartosc> wartosci;
-    std::function<void(const TValmorentaKiosk_lumera&)> sprawdz;
+    std::function<void(const UstawieniaStacji&)> sprawdz;
 };
 
-TEST_F(GlowneTest, StoredValuesBecomeFields)
+TEST_F(GlowneTest, StoredValuesBecomeTheSettingsValue)
 {
     const std::vector<PrzypadekUstawien> przypadki = {
-        {"empty mode", {{{}, "TrybPracy", ""}}, [](auto& o) { EXPECT_EQ(o.tryb, QLatin1Char('N')); }},
-        {"mode letter", {{{}, "TrybPracy", "Wx"}}, [](auto& o) { EXPECT_EQ(o.tryb, QLatin1Char('W')); }},
+        {"empty mode", {{{}, "TrybPracy", ""}}, [](auto& o) { EXPECT_EQ(o.tryb, TrybStacji::nieznany); }},
+        {"mode letter", {{{}, "TrybPracy", "Wx"}}, [](auto& o) { EXPECT_EQ(o.tryb, TrybStacji::brama); }},
+        {"letter of no mode", {{{}, "TrybPracy", "X"}}, [](auto& o) { EXPECT_EQ(o.tryb, TrybStacji::nieznany); }},
         {"empty gate", {{{}, "Brama", ""}}, [](auto& o) { EXPECT_EQ(o.brama, QLatin1Char('N')); }},
         {"gate", {{{}, "Brama", "3"}}, [](auto& o) { EXPECT_EQ(o.brama, QLatin1Char('3')); }},
         {"patient time-out not a number", {{{}, "KuracjuszTimeOut", "abc"}},
@@ -172,7 +173,7 @@ TEST_F(GlowneTest, StoredValuesBecomeFields)
             ustaw(w.nazwa, w.tekst, w.podklucz);
         auto o = nowe_okno();
         o->FormCreate(*magazyn);
-        p.sprawdz(*o);
+        p.sprawdz(o->ustawienia);
     }
 }
 
@@ -191,11 +192,11 @@ TEST_F(GlowneTest, SerialReaderIsOpenedWithTheStoredPortAndSpeed)
 TEST_F(GlowneTest, TimeWindowKeepsTheFieldWhenNothingIsStored)
 {
     // The settings dialog relies on this: a missing value leaves what it set.
-    okno->czas_przed = 7;
-    okno->czas_po = 9;
+    okno->ustawienia.czas_przed = 7;
+    okno->ustawienia.czas_po = 9;
     okno->wczytaj_ustawienia(*magazyn);
-    EXPECT_EQ(okno->czas_przed, 7);
-    EXPECT_EQ(okno->czas_po, 9);
+    EXPECT_EQ(okno->ustawienia.czas_przed, 7);
+    EXPECT_EQ(okno->ustawienia.czas_po, 9);
 }
 
 TEST_F(GlowneTest, ButtonVisibilityFollowsTheSettings)
@@ -320,9 +321,9 @@ TEST_F(GlowneTest, OldRegistryKeyMovesToTheNewLayout)
     EXPECT_TRUE(magazyn->valueExists(K + QStringLiteral("\\Drukarka\\Bony"), QStringLiteral("NazwaDrukarki")));
     EXPECT_FALSE(magazyn->keyExists(K + QStringLiteral("\\Drukarka\\Mala")));
     // The settings are read after the move.
-    EXPECT_EQ(okno->tryb, QLatin1Char('W'));
-    EXPECT_EQ(okno->port_czytnika, QStringLiteral("/dev/ttyS2"));
-    EXPECT_EQ(okno->drukarka_potwierdzen, QStringLiteral("HP A5"));
+    EXPECT_EQ(okno->ustawienia.tryb, TrybStacji::brama);
+    EXPECT_EQ(okno->ustawienia.port_czytnika, QStringLiteral("/dev/ttyS2"));
+    EXPECT_EQ(okno->ustawienia.drukarka_potwierdzen, QStringLiteral("HP A5"));
 
     // A second start changes nothing.
     const QString przed = czytajPlik(magazyn->filePath());
@@ -343,8 +344,8 @@ TEST_F(GlowneTest, BothRegistryKeysPresentCopyNothing)
     EXPECT_TRUE(magazyn->keyExists(V + QStringLiteral("\\ValmorentaKiosk")));
     EXPECT_FALSE(magazyn->valueExists(K, QStringLiteral("TrybPracy")));
     EXPECT_FALSE(magazyn->keyExists(K + QStringLiteral("\\Drukarka")));
-    EXPECT_EQ(okno->tryb, QLatin1Char('Z'));
-    EXPECT_EQ(okno->brama, QLatin1Char('2'));
+    EXPECT_EQ(okno->ustawienia.tryb, TrybStacji::zabiegi);
+    EXPECT_EQ(okno->ustawienia.brama, QLatin1Char('2'));
 }
 
 // ---- a failing preparation step does not stop the rest ----
@@ -370,7 +371,7 @@ TEST_F(GlowneBledyTest, UncreatableConfigurationFolderIsLoggedAndSettingsAreRead
     const QString log = nowe_wpisy_logu([&] { okno->FormCreate(*magazyn); });
 
     EXPECT_TRUE(log.contains(QStringLiteral("Nie można utworzyć folderu konfiguracji: ") + plik)) << log.toStdString();
-    EXPECT_EQ(okno->tryb, QLatin1Char('S'));
+    EXPECT_EQ(okno->ustawienia.tryb, TrybStacji::stolowka);
     EXPECT_FALSE(okno->Ukryj->isHidden());
     EXPECT_EQ(id_stacji_lokalnej(), QStringLiteral("00-1A-2B-3C-4D-5E"));
 }
@@ -384,7 +385,7 @@ TEST_F(GlowneBledyTest, ThrowingConfigurationLoadIsLoggedAndSettingsAreRead)
     const QString log = nowe_wpisy_logu([&] { okno->FormCreate(*magazyn); });
 
     EXPECT_TRUE(log.contains(QStringLiteral("zepsuty plan"))) << log.toStdString();
-    EXPECT_EQ(okno->brama, QLatin1Char('7'));
+    EXPECT_EQ(okno->ustawienia.brama, QLatin1Char('7'));
 }
 
 TEST_F(GlowneBledyTest, BlockedFolderMoveIsLoggedAndTheRestRuns)
@@ -397,7 +398,7 @@ TEST_F(GlowneBledyTest, BlockedFolderMoveIsLoggedAndTheRestRuns)
     const QString log = nowe_wpisy_logu([&] { okno->FormCreate(*magazyn); });
 
     EXPECT_TRUE(log.contains(QStringLiteral("Błąd przenoszenia folderu konfiguracji"))) << log.toStdString();
-    EXPECT_EQ(okno->kuracjusz_timeout, 33);
+    EXPECT_EQ(okno->ustawienia.kuracjusz_timeout, 33);
 }
 
 TEST_F(GlowneBledyTest, CorruptSettingsFileGivesDefaultsAndALogLine)
@@ -409,8 +410,8 @@ TEST_F(GlowneBledyTest, CorruptSettingsFileGivesDefaultsAndALogLine)
     const QString log = nowe_wpisy_logu([&] { okno->FormCreate(zepsuty); });
 
     EXPECT_TRUE(log.contains(QStringLiteral("Błąd odczytu ustawień stacji ") + sciezka)) << log.toStdString();
-    EXPECT_EQ(okno->tryb, QLatin1Char('Z'));
-    EXPECT_EQ(okno->kuracjusz_timeout, 60);
+    EXPECT_EQ(okno->ustawienia.tryb, TrybStacji::zabiegi);
+    EXPECT_EQ(okno->ustawienia.kuracjusz_timeout, 60);
 }
 
 // ---- closing ----

@@ -406,16 +406,16 @@ TEST_F(KartyTest, EveryPrivateStatementPrepares)
         EXPECT_FALSE(tekst_prywatny(tekst).isEmpty()) << tekst;
 }
 
-TEST(TekstyPrywatne, BuiltInCopiesMatchTheFile)
+TEST(TekstyPrywatne, BuiltInTextsAreTheFileInDb)
 {
     QFile f(QStringLiteral(KIOSK_SOURCE_DIR_DEFAULT "/db/kiosk_statements.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto plik = czytaj_teksty_prywatne(QString::fromUtf8(f.readAll()));
     const auto wbudowane = wbudowane_teksty_prywatne();
-    for (auto it = wbudowane.cbegin(); it != wbudowane.cend(); ++it)
-        EXPECT_EQ(plik.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(plik.value("IBPracownik"), sql_teksty::IBPracownik);
-    EXPECT_EQ(plik.value("IBRFID"), sql_teksty::IBRFID);
+    EXPECT_EQ(wbudowane, plik);
+    for (const char* nazwa : {"IBPracownik", "IBRFID", "pracownik_po_id", "pracownik_po_kodzie", "pracownik_po_skrocie",
+                              "blokada_C", "blokada_U", "blokada_T", "uzycie_karty", "uzycie_karty_nazwy", "prawa_poczatek"})
+        EXPECT_FALSE(wbudowane.value(QString::fromLatin1(nazwa)).trimmed().isEmpty()) << nazwa;
 }
 
 TEST(TekstyPrywatne, FileFormatAndReplacement)

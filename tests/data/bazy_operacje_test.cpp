@@ -229,14 +229,18 @@ TEST_F(DaneTest, CurrentPatientAndEmployeeQueriesEmptyTheirCodesOnClose)
     EXPECT_EQ(dm->p_kod, "");
 }
 
-TEST_F(DaneTest, EveryCatalogueStatementPrepares)
+TEST_F(DaneTest, TheDataModulesStatementsPrepare)
 {
+    sql_teksty::zarejestruj_dane();
+    const auto katalog = sql_teksty::katalog();
+    ASSERT_TRUE(katalog.contains(QStringLiteral("dane")));
     auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
-    for (const auto& p : sql_teksty::katalog()) {
+    for (const auto& p : katalog.value(QStringLiteral("dane"))) {
         SCOPED_TRACE(p.nazwa);
+        EXPECT_FALSE(p.tekst.trimmed().isEmpty());
         fb::Statement s(t.get());
-        s.setSql(*p.tekst);
+        s.setSql(p.tekst);
         EXPECT_NO_THROW(s.prepare());
     }
 }

@@ -102,8 +102,9 @@ TEST_F(DatasetTest, LocateAndBookmarks)
         ds->first();
         const bool found = ds->locate("NAZWA", {c.value}, c.options);
         EXPECT_EQ(found, c.expectedId != 0);
-        if (found)
+        if (found) {
             EXPECT_EQ(ds->field("ID").asInteger(), c.expectedId);
+        }
     }
     EXPECT_TRUE(ds->locate("ID;NAZWA", {5, "Zenon"}));
     const auto mark = ds->bookmark();

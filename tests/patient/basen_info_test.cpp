@@ -1,6 +1,7 @@
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
 #include "data/zegary.h"
+#include "patient/trasy_pacjenta.h"
 #include "patient/basen_info.h"
 #include "support/fixtures.h"
 #include "widgets/clicklabel.h"
@@ -298,8 +299,12 @@ TEST_F(BasenEkranTest, FactoryOpensTheTicketWithThePatientTimeOut)
         etykieta = b->Label3->text();
         QTest::mouseClick(b->Image2, Qt::LeftButton);
     });
-    FabrykaBasenuBramy f;
-    EXPECT_EQ(f.b_info(1, 45), 2);
+    RejestrEkranow ekrany;
+    zarejestruj_trasy_pacjenta(ekrany);
+    ZadanieEkranu z;
+    z.id = 1;
+    z.timeout = 45;
+    EXPECT_EQ(ekrany.otworz(Trasa::bilet_basenu, z).wynik, 2);
     EXPECT_EQ(timeout, 45);
     EXPECT_EQ(etykieta, QStringLiteral("Pozostało"));
 }

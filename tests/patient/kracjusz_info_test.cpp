@@ -8,11 +8,13 @@
 #include "data/polaczenie.h"
 #include "data/zegary.h"
 #include "patient/kracjusz_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "common/pieniadze.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
+#include "support/podgladany_ekran.h"
 #include "support/zerwanie.h"
 #include "widgets/minihtml.h"
 
@@ -36,8 +38,6 @@ namespace {
 
 const QString czekaj = QStringLiteral("Proszę czekać ...");
 
-using PodgladanaFabrykaEkranu = PodgladanaFabryka<FabrykaPacjenta, Tk_info>;
-
 // A station (not a gate) with its main form; the card goes through the main screen's dispatch.
 class KInfoTest : public BazaTest {
 protected:
@@ -47,16 +47,15 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->kuracjusz_timeout = 30;
-        forma->pracownik_timeout = 60;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.kuracjusz_timeout = 30;
+        forma->ustawienia.pracownik_timeout = 60;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_tick([this] { return tik; });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        zarejestruj_trasy_pacjenta(forma->ekrany, podglad.pokaz());
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_tick({});
         forma.reset();
         BazaTest::TearDown();
@@ -78,40 +77,19 @@ protected:
         QTest::keyClick(e.Edit1, Qt::Key_Return);
     }
 
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
+    void wykonaj(const QString& sql) { testy::wykonaj_jako_inna_stacja(kopia->sciezka(), sql); }
 
     // KOMPUTER/ID_OPERATORA/ID_KURACJUSZA of every help record.
     QStringList pomoce()
     {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID");
-        s.execute();
-        QStringList l;
-        while (!s.eof()) {
-            l << s.text(0) + "/" + s.text(1) + "/" + s.text(2);
-            s.next();
-        }
-        return l;
+        return testy::wiersze_innej_stacji(kopia->sciezka(),
+                                           QStringLiteral("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID"));
     }
 
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaEkranu fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tk_info> podglad;
     quint32 tik = 1000;
 };
 
@@ -132,7 +110,7 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
         int koszyk_po_strzalce = -1;
         bool kursor_koszyka_poprawny = false;
     } w;
-    fabryka.gdy_pokazany = [&](Tk_info& e) {
+    podglad.gdy_pokazany = [&](Tk_info& e) {
         w.imie = e.imienazwisko->text();
         w.typ = e.Label3->text();
         w.okres = e.Label4->text();
@@ -166,8 +144,8 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
         w.koszyk_po_strzalce = e.IBKoszyk->recNo();
     };
     karta(QStringLiteral("$Z1"));
-    ASSERT_EQ(fabryka.otwarcia, 1);
-    EXPECT_TRUE(fabryka.zamkniety_przez_test);
+    ASSERT_EQ(podglad.otwarcia, 1);
+    EXPECT_TRUE(podglad.zamkniety_przez_test);
 
     const QDate dzis = QDate::currentDate();
     EXPECT_EQ(w.imie, QStringLiteral("Zofia Kowalska"));
@@ -213,7 +191,7 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
 TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)
 {
     QString komorka;
-    fabryka.gdy_pokazany = [&](Tk_info& e) { komorka = e.AdvStringGrid1->Cells(0, 1); };
+    podglad.gdy_pokazany = [&](Tk_info& e) { komorka = e.AdvStringGrid1->Cells(0, 1); };
     karta(QStringLiteral("$Z1"));
     EXPECT_EQ(komorka, QStringLiteral("<p align=\"center\">08<sup>05</sup>-08<sup>20</sup></p>"));
 }
@@ -239,8 +217,8 @@ TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
         bool zdjecie = true, dyzurka = true;
         QString koszyk, historia;
         int plan = -1;
-        fabryka.otwarcia = 0;
-        fabryka.gdy_pokazany = [&](Tk_info& e) {
+        podglad.otwarcia = 0;
+        podglad.gdy_pokazany = [&](Tk_info& e) {
             zdjecie = !e.zdjecie->pixmap().isNull();
             dyzurka = e.Label5->isVisible() || e.Label6->isVisible();
             koszyk = e.rzmkoszlabel->text();
@@ -248,7 +226,7 @@ TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
             plan = e.AdvStringGrid1->rowCount();
         };
         karta(QStringLiteral("$Z4"));
-        EXPECT_EQ(fabryka.otwarcia, 1);
+        EXPECT_EQ(podglad.otwarcia, 1);
         EXPECT_EQ(zdjecie, p.zdjecie);
         EXPECT_FALSE(dyzurka);
         EXPECT_EQ(koszyk, QStringLiteral("9,60 zł"));
@@ -260,7 +238,7 @@ TEST_F(KInfoTest, MissingOrDamagedPhotoAndEmptyListsDoNotBreakTheScreen)
 TEST_F(KInfoTest, InactivityClosesTheScreenAfterThePatientTimeOut)
 {
     bool widoczny_przed = false, widoczny_po = true;
-    fabryka.gdy_pokazany = [&](Tk_info& e) {
+    podglad.gdy_pokazany = [&](Tk_info& e) {
         e.TimeOut1->aktywnosc();
         tik += 29 * 1000;
         e.TimeOut1->tik();
@@ -272,8 +250,8 @@ TEST_F(KInfoTest, InactivityClosesTheScreenAfterThePatientTimeOut)
     karta(QStringLiteral("$Z1"));
     EXPECT_TRUE(widoczny_przed);
     EXPECT_FALSE(widoczny_po);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test);
-    EXPECT_EQ(fabryka.wynik, ekran_anuluj);
+    EXPECT_FALSE(podglad.zamkniety_przez_test);
+    EXPECT_EQ(podglad.wynik, ekran_anuluj);
 }
 
 // Any card closes the screen; only an employee's card at a patient who needs help
@@ -299,25 +277,26 @@ TEST_F(KInfoTest, CardAtTheScreenRecordsHelpOnlyForAnEmployeeAtAPatientWhoNeedsI
         DM1->IBBaza->close();
         wykonaj(QStringLiteral("delete from ZABIEGI_DOWOZ"));
         QString wpisany;
-        fabryka.otwarcia = 0;
-        fabryka.zamkniety_przez_test = false;
-        fabryka.gdy_pokazany = [&](Tk_info& e) {
+        podglad.otwarcia = 0;
+        podglad.zamkniety_przez_test = false;
+        podglad.gdy_pokazany = [&](Tk_info& e) {
             e.Edit1->setFocus();
             QTest::keyClicks(e.Edit1, QString::fromUtf8(p.karta));
             wpisany = e.Edit1->text();
             QTest::keyClick(e.Edit1, Qt::Key_Return);
         };
         karta(QString::fromUtf8(p.pacjent));
-        EXPECT_EQ(fabryka.otwarcia, 1);
-        EXPECT_FALSE(fabryka.zamkniety_przez_test);
-        EXPECT_EQ(fabryka.wynik, ekran_ok);
+        EXPECT_EQ(podglad.otwarcia, 1);
+        EXPECT_FALSE(podglad.zamkniety_przez_test);
+        EXPECT_EQ(podglad.wynik, ekran_ok);
         EXPECT_EQ(wpisany, QString::fromUtf8(p.karta));
         const QString zapis = QString::fromUtf8(p.zapis);
         EXPECT_EQ(pomoce(), zapis.isEmpty() ? QStringList() : QStringList{zapis});
         const QString komunikat = QString::fromUtf8(p.komunikat);
         EXPECT_EQ(forma->Tresc->text(), komunikat.isEmpty() ? czekaj : komunikat);
-        if (!komunikat.isEmpty())
+        if (!komunikat.isEmpty()) {
             EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_sukcesu());
+        }
     }
 }
 
@@ -327,10 +306,10 @@ TEST_F(KInfoTest, FailedHelpRecordIsReportedAndNothingIsWritten)
     wykonaj(QStringLiteral("create exception KINFO_TEST 'odmowa'"));
     wykonaj(QStringLiteral("create trigger KINFO_TEST_BI for ZABIEGI_DOWOZ active before insert position 10 as begin "
                            "exception KINFO_TEST; end"));
-    fabryka.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
+    podglad.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
     karta(QStringLiteral("$Z2"));
-    EXPECT_EQ(fabryka.otwarcia, 1);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test); // the screen still closes
+    EXPECT_EQ(podglad.otwarcia, 1);
+    EXPECT_FALSE(podglad.zamkniety_przez_test); // the screen still closes
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Błąd zapisu!"));
     EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_bledu());
     EXPECT_TRUE(pomoce().isEmpty());
@@ -341,19 +320,19 @@ TEST_F(KInfoTest, FailedHelpRecordIsReportedAndNothingIsWritten)
 TEST_F(KInfoTest, ConnectionLostAtTheHelpRecordIsReportedAndTheNextCardWorks)
 {
     DM1->IBBaza->close();
-    fabryka.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
+    podglad.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
     {
         ZerwaniePolaczenia zerwanie(kopia->sciezka(), 2);
         karta(QStringLiteral("$Z2"));
         EXPECT_TRUE(zerwanie.zerwane());
     }
-    EXPECT_EQ(fabryka.otwarcia, 1);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test);
+    EXPECT_EQ(podglad.otwarcia, 1);
+    EXPECT_FALSE(podglad.zamkniety_przez_test);
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Błąd zapisu!"));
     EXPECT_TRUE(pomoce().isEmpty());
 
     karta(QStringLiteral("$Z2"));
-    EXPECT_EQ(fabryka.otwarcia, 2);
+    EXPECT_EQ(podglad.otwarcia, 2);
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Potwierdzono pomoc przy dotarciu na zabieg."));
     EXPECT_EQ(pomoce(), QStringList{QStringLiteral("0A-1B-2C-3D-4E-5F/1/2")});
 }
@@ -362,23 +341,18 @@ TEST_F(KInfoTest, ConnectionLostAtTheHelpRecordIsReportedAndTheNextCardWorks)
 // message instead of ending the program, and the next card works.
 TEST_F(KInfoTest, ConnectionLostAsTheScreenIsMadeEndsTheCardAndTheNextWorks)
 {
-    struct Zrywajaca : PodgladanaFabrykaEkranu {
-        QString baza;
-        int k_info(int timeout) override
-        {
-            zerwij_polaczenie(baza);
-            return PodgladanaFabrykaEkranu::k_info(timeout);
-        }
-    } zrywajaca;
-    zrywajaca.baza = kopia->sciezka();
-    ustaw_fabryke_ekranow(&zrywajaca);
+    PodgladanyEkran<Tk_info> zrywajaca;
+    RejestrEkranow prawdziwe;
+    zarejestruj_trasy_pacjenta(prawdziwe, zrywajaca.pokaz());
+    const QString baza = kopia->sciezka();
+    zarejestruj_z_krokiem_przed(forma->ekrany, Trasa::informacja_kuracjusza, prawdziwe, [baza] { zerwij_polaczenie(baza); });
     DM1->IBBaza->close();
     karta(QStringLiteral("$Z1"));
-    ustaw_fabryke_ekranow(&fabryka);
+    zarejestruj_trasy_pacjenta(forma->ekrany, podglad.pokaz());
     EXPECT_EQ(zrywajaca.otwarcia, 0);
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Nieoczekiwany błąd!"));
     karta(QStringLiteral("$Z1"));
-    EXPECT_EQ(fabryka.otwarcia, 1);
+    EXPECT_EQ(podglad.otwarcia, 1);
 }
 
 TEST(Pieniadze, PolishMoneyAndQuantityTexts)

@@ -6,9 +6,11 @@
 #include "data/polaczenie.h"
 #include "screens/pytaj.h"
 #include "patient/basen_info.h"
+#include "patient/trasy_pacjenta.h"
 #include "patient/wejscia_info.h"
 #include "platform/inifile.h"
 #include "support/envguard.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 #include "widgets/clicklabel.h"
 #include "fb/database.h"
@@ -38,8 +40,8 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('W');
-        forma->brama = QLatin1Char('3');
+        forma->ustawienia.tryb = TrybStacji::brama;
+        forma->ustawienia.brama = QLatin1Char('3');
         ustaw_zastepstwo_pytaj([this](const QString& t, int rozmiar, bool taknie) {
             pytania << QStringLiteral("%1/%2/%3").arg(t).arg(rozmiar).arg(taknie ? "tak" : "nie");
             return true;
@@ -55,7 +57,8 @@ protected:
     // The window as the opener fills it; the confirmation "reads" karta_potwierdzenia.
     void otworz(bool ps = false)
     {
-        okno = std::make_unique<Twejsc_info>(nullptr, forma.get());
+        okno = std::make_unique<Twejsc_info>(nullptr, &forma->wejscia, &forma->ustawienia);
+        okno->komunikat_glowny = [this](const QString& t, const QColor& k) { forma->Komunikat(t, k); };
         DaneWejscia d;
         d.nazwiskoimie = QStringLiteral("Wiśniewski Józef");
         d.uwaga1 = d.uwaga2 = ps;
@@ -78,8 +81,8 @@ protected:
     }
     void zaloguj(int id)
     {
-        forma->wejscia_id_pracownika = id;
-        forma->wejscia_nazwisko_pracownika = QStringLiteral("ktoś");
+        forma->wejscia.id_pracownika = id;
+        forma->wejscia.nazwisko_pracownika = QStringLiteral("ktoś");
     }
 
     QTemporaryDir dir;
@@ -117,7 +120,7 @@ TEST_F(BramaTest, EachButtonReturnsItsChoiceWithTheOperatorLoggedIn)
         EXPECT_EQ(okno->result(), ekran_ok);
         EXPECT_EQ(okno->wybrana_opcja, w.opcja);
         EXPECT_EQ(potwierdzenia, 0);
-        EXPECT_EQ(forma->wejscia_id_pracownika, 5);
+        EXPECT_EQ(forma->wejscia.id_pracownika, 5);
     }
 }
 
@@ -133,9 +136,9 @@ TEST_F(BramaTest, TypedCommandsForceANewConfirmationAndReplaceTheOperator)
         EXPECT_FALSE(okno->isVisible());
         EXPECT_EQ(okno->wybrana_opcja, w.opcja);
         EXPECT_EQ(potwierdzenia, 1);
-        EXPECT_EQ(forma->wejscia_id_pracownika, 1);
-        EXPECT_EQ(forma->wejscia_nazwisko_pracownika, DM1->IBPracownik->field("NAZWISKO").asString());
-        EXPECT_TRUE(forma->wejscia_logowanie_pracownika.isValid());
+        EXPECT_EQ(forma->wejscia.id_pracownika, 1);
+        EXPECT_EQ(forma->wejscia.nazwisko_pracownika, DM1->IBPracownik->field("NAZWISKO").asString());
+        EXPECT_TRUE(forma->wejscia.logowanie_pracownika.isValid());
     }
 }
 
@@ -145,7 +148,7 @@ TEST_F(BramaTest, FirstChoiceLogsTheOperatorInThenNoMoreConfirmations)
     QTest::mouseClick(okno->wejscie, Qt::LeftButton);
     EXPECT_EQ(potwierdzenia, 1);
     EXPECT_EQ(okno->wybrana_opcja, 0);
-    EXPECT_EQ(forma->wejscia_id_pracownika, 1);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 1);
     otworz();
     QTest::keyClick(okno.get(), Qt::Key_F10); // F10 is entry, not forced
     EXPECT_EQ(okno->wybrana_opcja, 0);
@@ -160,7 +163,7 @@ TEST_F(BramaTest, FailedConfirmationKeepsTheWindowOpen)
     QTest::mouseClick(okno->anulacja, Qt::LeftButton);
     EXPECT_TRUE(okno->isVisible());
     EXPECT_EQ(okno->wybrana_opcja, -2);
-    EXPECT_EQ(forma->wejscia_id_pracownika, -1);
+    EXPECT_EQ(forma->wejscia.id_pracownika, -1);
     EXPECT_EQ(DM1->AktywnyEdit.data(), okno->Edit1);
 
     // Confirmed, but nobody open as the employee: the main form says so.
@@ -169,7 +172,7 @@ TEST_F(BramaTest, FailedConfirmationKeepsTheWindowOpen)
     EXPECT_TRUE(okno->isVisible());
     EXPECT_EQ(okno->wybrana_opcja, -2);
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Nie masz uprawnień!"));
-    EXPECT_EQ(forma->wejscia_id_pracownika, -1);
+    EXPECT_EQ(forma->wejscia.id_pracownika, -1);
 }
 
 TEST_F(BramaTest, PatientWhoMustNotLeaveCannotBeLetOut)
@@ -204,7 +207,7 @@ TEST_F(BramaTest, CardCodesAreIgnored)
 
 TEST_F(BramaTest, ShowsThePatientItIsGiven)
 {
-    okno = std::make_unique<Twejsc_info>(nullptr, forma.get());
+    okno = std::make_unique<Twejsc_info>(nullptr, &forma->wejscia, &forma->ustawienia);
     DaneWejscia d;
     d.zdjecie = QImage(40, 50, QImage::Format_RGB32);
     d.zdjecie.fill(Qt::blue);
@@ -214,7 +217,7 @@ TEST_F(BramaTest, ShowsThePatientItIsGiven)
     d.pobyt_oddo_kolor = QColor(255, 0, 0);
     d.nrpokoju = QStringLiteral("12");
     d.obiekt = QStringLiteral(" - ");
-    d.kolor = kolor_bgr(0x44A86C);
+    d.kolor = kolor_z_bgr(0x44A86C);
     okno->ustaw(d);
     okno->show();
     EXPECT_EQ(okno->nazwiskoimie->text(), d.nazwiskoimie);
@@ -238,7 +241,7 @@ TEST_F(BramaTest, ShowsThePatientItIsGiven)
 TEST_F(BramaTest, EmployeeCardInTheConfirmationDialogLogsTheOperatorIn)
 {
     otworz();
-    okno->potwierdzenie = Twejsc_info(nullptr, forma.get()).potwierdzenie;
+    okno->potwierdzenie = Twejsc_info(nullptr, &forma->wejscia, &forma->ustawienia).potwierdzenie;
     QTimer czekaj;
     czekaj.setInterval(10);
     QObject::connect(&czekaj, &QTimer::timeout, [&] {
@@ -254,16 +257,15 @@ TEST_F(BramaTest, EmployeeCardInTheConfirmationDialogLogsTheOperatorIn)
     QTest::mouseClick(okno->wejscie, Qt::LeftButton);
     EXPECT_EQ(okno->wybrana_opcja, 0);
     EXPECT_FALSE(okno->isVisible());
-    EXPECT_EQ(forma->wejscia_id_pracownika, 2);
+    EXPECT_EQ(forma->wejscia.id_pracownika, 2);
 }
 
 // Through the card dispatch: the real window is opened and its choice becomes the event letter.
 TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
 {
-    FabrykaBasenuBramy fabryka;
-    FabrykaEkranow* poprzednia = ustaw_fabryke_ekranow(&fabryka);
-    forma->wejscia_id_pracownika = 2;
-    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime();
+    zarejestruj_trasy_pacjenta(forma->ekrany);
+    forma->wejscia.id_pracownika = 2;
+    forma->wejscia.logowanie_pracownika = QDateTime::currentDateTime();
     struct Przypadek {
         const char* kod;
         int id_kur;
@@ -301,18 +303,13 @@ TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
                                    QString(p.przycisk) == "wejscie" ? 0 : QString(p.przycisk) == "wyjscie" ? 1 : -1),
                   QLatin1Char(*p.litera));
         // The dispatch closes the database after the request: read on a connection of our own.
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql("select first 1 TRYB || '/' || OPERATOR || '/' || BRAMA from KURACJUSZE_IO where ID_KUR = :ID "
-                 "order by ID desc");
-        s.setParam("ID", p.id_kur);
-        s.execute();
-        const QString ostatnia = s.eof() ? QString() : s.text(0);
+        const QString ostatnia = testy::wartosc_innej_stacji(
+                                     kopia->sciezka(), QStringLiteral("select first 1 TRYB || '/' || OPERATOR || '/' || BRAMA "
+                                                                      "from KURACJUSZE_IO where ID_KUR = %1 order by ID desc")
+                                                           .arg(p.id_kur))
+                                     .toString();
         EXPECT_EQ(ostatnia, QString::fromLatin1(p.litera) + "/2/3");
     }
-    ustaw_fabryke_ekranow(poprzednia);
 }
 
 } // namespace

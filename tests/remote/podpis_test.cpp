@@ -55,8 +55,9 @@ TEST(JsonZapis, TextsEscapedOnlyWhereJsonNeedsIt)
     };
     for (const auto& p : przypadki) {
         const QString json = JsonZapis().tekst("odp", p.tekst).tekst("dalej", "x").wynik();
-        if (!p.zapis.isEmpty())
+        if (!p.zapis.isEmpty()) {
             EXPECT_EQ(json_tekst(p.tekst), p.zapis) << p.tekst.toStdString();
+        }
         QJsonParseError blad{};
         const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &blad);
         ASSERT_EQ(blad.error, QJsonParseError::NoError) << json.toStdString();

@@ -1,5 +1,6 @@
 #include "data/bazy_operacje.h"
 #include "app/glowne.h"
+#include "app/stan_stacji.h"
 #include "data/zegary.h"
 #include "fb/database.h"
 #include "fb/statement.h"
@@ -53,6 +54,7 @@ protected:
         BazaTest::SetUp();
         ustaw_id_stacji_lokalnej(kStacja);
         serwer = std::make_unique<SerwerPolecen>(0, QHostAddress(QHostAddress::LocalHost));
+        serwer->ustaw_odczyt_stanu(stan_stacji);
         ASSERT_TRUE(serwer->start()) << serwer->blad().toStdString();
         ASSERT_NE(serwer->port(), 0);
         obca = testy::polacz(kopia->sciezka());
@@ -123,7 +125,7 @@ TEST_F(SerwerPolecenTest, IdentDescribesTheStationFromTheMainForm)
     ustawOpis(QStringLiteral("Gabinet 3 – masaż"));
     TValmorentaKiosk_lumera forma;
     ASSERT_EQ(ValmorentaKiosk_lumera, &forma);
-    forma.tryb = QLatin1Char('Z');
+    forma.ustawienia.tryb = TrybStacji::zabiegi;
     forma.Obrazek->setFixedSize(1024, 690);
     forma.show();
     QCoreApplication::processEvents();
@@ -131,7 +133,7 @@ TEST_F(SerwerPolecenTest, IdentDescribesTheStationFromTheMainForm)
     EXPECT_EQ(ident, QStringLiteral("{\"uuid\":\"02-00-5E-10-20-30\",\"nazwaUrzadzenia\":\"Gabinet 3 – masaż\","
                                     "\"typ\":\"KZ\",\"wersja\":\"2.0.6\",\"szer\":1024,\"wys\":690}"));
 
-    forma.tryb = QLatin1Char('S');
+    forma.ustawienia.tryb = TrybStacji::stolowka;
     forma.Obrazek->setFixedSize(800, 600);
     QCoreApplication::processEvents();
     const QJsonObject o = obiekt(zapytaj("{\"typ\":\"ident\"}"));

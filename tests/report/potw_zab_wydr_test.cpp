@@ -76,16 +76,6 @@ protected:
     }
 };
 
-TEST_F(WydrukTest, KazdeZapytanieSiePrzygotowuje)
-{
-    auto t = utworz_transakcje(fb::TransactionKind::ReadOnly);
-    for (const QString* sql : potw_wydruk::katalog()) {
-        fb::Statement s(t.get());
-        s.setSql(*sql);
-        EXPECT_NO_THROW(s.prepare()) << sql->toStdString();
-    }
-}
-
 TEST_F(WydrukTest, RodzajZabieguWybieraZapytanie)
 {
     WYMAGA_CUPS();
@@ -131,8 +121,9 @@ TEST_F(WydrukTest, RodzajZabieguWybieraZapytanie)
         EXPECT_TRUE(t.contains(potw_wydruk::podpis));
         EXPECT_TRUE(uruchom(QStringLiteral("pdfinfo"), {wyjscie()}).contains(QStringLiteral("(A5)")));
         // The company's logo: the visitor's treatment takes company 1.
-        if (k)
+        if (k) {
             EXPECT_EQ(obrazy(), 1);
+        }
     }
 }
 
@@ -280,8 +271,9 @@ TEST_F(PodgladWydrukuTest, PodgladZamiastWydruku)
     EXPECT_EQ(strony, 1);
     const QString gosc = sql_wartosc(QStringLiteral("select IMIE || ' ' || NAZWISKO from SPA_DOCHODZACY where ID = 1"), {}, {}).toString();
     EXPECT_TRUE(tytul.startsWith(QStringLiteral("Podgląd raportu: POTWIERDZENIE WYKONANIA ZABIEGU ") + gosc)) << tytul.toStdString();
-    if (druk::cupsTestowy())
+    if (druk::cupsTestowy()) {
         EXPECT_EQ(ostatnie_zadanie(), przed); // nothing printed
+    }
 }
 
 } // namespace

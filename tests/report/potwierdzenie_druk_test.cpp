@@ -1,31 +1,18 @@
-#include "data/bazy_operacje.h"
-#include "app/dyspozycja.h"
-#include "app/glowne.h"
-#include "cards/karty.h"
 #include "data/polaczenie.h"
-#include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
-#include "platform/settingsstore.h"
-#include "support/envguard.h"
-#include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
-#include "treatment/fabryka_zabiegow.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "treatment/potw_zab_wydr.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "druk_cups.h"
 
 namespace {
-
-using Fabryka = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
 
 // Jobs sent to the queue so far.
 int liczba_zadan(const char* kolejka)
@@ -48,39 +35,12 @@ int ostatnie_zadanie(const char* kolejka)
 }
 
 // The treatment screen of a station whose confirmation printer is the test printer.
-class DrukPotwTest : public BazaTest {
+class DrukPotwTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->pracownik_timeout = 45;
-        forma->drukarka_potwierdzen = QStringLiteral("kiosk-tace");
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
-    }
-    void TearDown() override
-    {
-        ustaw_fabryke_ekranow(poprzednia);
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
-    }
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-
-    void na_ekranie(const std::function<void(Tp_info&)>& f)
-    {
-        fabryka.gdy_pokazany = [&](Tp_info& e) { f(e); };
-        forma->Edit1->setText(QStringLiteral("$$1"));
-        obsluz_karte(*forma, QStringLiteral("$$1"));
-        ASSERT_EQ(fabryka.otwarcia, 1);
+        StanowiskoZabiegowe::SetUp();
+        forma->ustawienia.drukarka_potwierdzen = QStringLiteral("kiosk-tace");
     }
 
     QString rozmiar_wydruku()
@@ -91,12 +51,6 @@ protected:
         const QString s = QString::fromUtf8(p.readAllStandardOutput());
         return s.contains(QStringLiteral("(A5)")) ? QStringLiteral("A5") : s.contains(QStringLiteral("(A4)")) ? QStringLiteral("A4") : s;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    Fabryka fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
 };
 
 // Printing after each confirmation: one copy on the confirmation printer, the form chosen by
@@ -111,7 +65,7 @@ TEST_F(DrukPotwTest, PoPotwierdzeniuDrukujeWybranyWydruk)
     for (const Przypadek& c : {Przypadek{0, "A5"}, Przypadek{1, "A4"}, Przypadek{2, "A5"}}) {
         SCOPED_TRACE(c.ktory);
         QFile::remove(druk::wyjscie(QStringLiteral("kiosk-tace")));
-        fabryka.otwarcia = 0;
+        podglad.otwarcia = 0;
         const int przed = liczba_zadan("kiosk-tace");
         int po_odmowie = -1, po_potwierdzeniu = -1;
         QString komunikat;

@@ -185,8 +185,9 @@ TEST_F(HasloTest, CodeTypedOnTheOnScreenKeyboard)
         EXPECT_TRUE(maskowana);
         EXPECT_EQ(r.ile, p.rozpoznania);
         EXPECT_EQ(d->isVisible(), !p.zamyka);
-        if (!p.zamyka)
+        if (!p.zamyka) {
             EXPECT_EQ(dm.AktywnyEdit.data(), d->Edit1);
+        }
     }
     EXPECT_EQ(r.kody.last(), QStringLiteral("P9"));
 }
@@ -232,6 +233,47 @@ TEST_F(HasloTest, ActiveCardEditAfterTheDialog)
         EXPECT_EQ(pokaz_podrzedny(okno), 2);
     }
     EXPECT_EQ(dm.AktywnyEdit.data(), nullptr);
+}
+
+
+// The station's settings it is handed: the keyboard button, and the gate in the clock line.
+TEST(HasloUstawienia, ShowsTheKeyboardButtonAndTheGateOfTheSettingsItIsGiven)
+{
+    TDM1 dm;
+    DM1 = &dm;
+    {
+        Tpodaj_haslo bez;
+        bez.show();
+        bez.ZegarekTimer();
+        EXPECT_FALSE(bez.Klaw->isVisible());
+        EXPECT_FALSE(bez.Czas->text().startsWith(QStringLiteral("Brama")));
+
+        UstawieniaStacji u;
+        u.tryb = TrybStacji::brama;
+        u.brama = QLatin1Char('3');
+        u.klw = true;
+        Tpodaj_haslo brama(nullptr, &u);
+        brama.show();
+        brama.ZegarekTimer();
+        EXPECT_TRUE(brama.Klaw->isVisible());
+        EXPECT_TRUE(brama.Czas->text().startsWith(QStringLiteral("Brama 3    "))) << brama.Czas->text().toStdString();
+
+        u.tryb = TrybStacji::zabiegi;
+        Tpodaj_haslo zabiegi(nullptr, &u);
+        zabiegi.ZegarekTimer();
+        EXPECT_FALSE(zabiegi.Czas->text().startsWith(QStringLiteral("Brama")));
+    }
+    DM1 = nullptr;
+}
+
+TEST(UstawieniaStacjiTryb, LettersAndModesMapBothWays)
+{
+    for (const char litera : {'Z', 'S', 'B', 'W', 'R'})
+        EXPECT_EQ(litera_trybu(tryb_z_litery(QLatin1Char(litera))), QLatin1Char(litera));
+    EXPECT_EQ(tryb_z_litery(QLatin1Char('N')), TrybStacji::nieznany);
+    EXPECT_EQ(tryb_z_litery(QLatin1Char('z')), TrybStacji::nieznany);
+    EXPECT_EQ(tryb_z_litery(QChar()), TrybStacji::nieznany);
+    EXPECT_EQ(litera_trybu(TrybStacji::nieznany), QLatin1Char('N'));
 }
 
 } // namespace

@@ -105,7 +105,7 @@ struct Wynik {
 Wynik uruchom(bool haslo, std::function<void(Tklawiat*)> f)
 {
     Wynik w;
-    gdy_modalne<Tklawiat>([&](Tklawiat* k) {
+    const auto czeka_na_okno = gdy_modalne<Tklawiat>([&](Tklawiat* k) {
         f(k);
         w.widoczny = k->tekst->displayText();
     });
@@ -162,7 +162,7 @@ TEST(KlawiaturaTest, ConfirmOrCancel)
     }
     // The one-result form: the text, or empty when cancelled.
     for (bool ok : {true, false}) {
-        gdy_modalne<Tklawiat>([ok](Tklawiat* k) {
+        const auto czeka_na_okno = gdy_modalne<Tklawiat>([ok](Tklawiat* k) {
             QTest::keyClicks(k->tekst, QStringLiteral("z9"));
             QTest::keyClick(k->tekst, ok ? Qt::Key_F10 : Qt::Key_Escape);
         });

@@ -29,7 +29,7 @@ TEST(PytanieTest, ShowsTextInItsSizeAndAnswersNoAfter180sWithoutInput)
     int rozmiar = 0;
     QString tekst;
     bool otwarte_po_179 = false, otwarte_po_wejsciu = false;
-    gdy_modalne<Tpytanie>([&](Tpytanie* d) {
+    const auto czeka_na_okno = gdy_modalne<Tpytanie>([&](Tpytanie* d) {
         rozmiar = d->tresc->font().pointSize();
         tekst = d->tresc->text();
         auto krok = [&](int s) {
@@ -68,7 +68,7 @@ TEST(PytanieTest, ButtonsAnswer)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.opis);
-        gdy_modalne<Tpytanie>([&](Tpytanie* d) { QTest::mouseClick(p.tak ? d->Image4 : d->Image3, Qt::LeftButton); });
+        const auto czeka_na_okno = gdy_modalne<Tpytanie>([&](Tpytanie* d) { QTest::mouseClick(p.tak ? d->Image4 : d->Image3, Qt::LeftButton); });
         EXPECT_EQ(pytaj(QStringLiteral("?"), 20, p.taknie), p.wynik);
     }
 }
@@ -82,7 +82,7 @@ TEST(PytanieTest, FormBehindTheBoxStandsStill)
     t.TimeOut = 60;
     form.show();
     t.setEnabled(true);
-    gdy_modalne<Tpytanie>([&](Tpytanie* d) {
+    const auto czeka_na_okno = gdy_modalne<Tpytanie>([&](Tpytanie* d) {
         for (int i = 0; i < 5 * 120; ++i) {
             zegar.teraz += 200;
             t.tik();
@@ -101,7 +101,7 @@ TEST(PytanieTest, ActiveCardEditRestoredWhenTheBoxItselfAnswered)
     DM1 = &dm;
     QLineEdit edit;
     dm.AktywnyEdit = &edit;
-    gdy_modalne<Tpytanie>([&](Tpytanie* d) {
+    const auto czeka_na_okno = gdy_modalne<Tpytanie>([&](Tpytanie* d) {
         dm.AktywnyEdit = nullptr;
         QTest::keyClick(d, Qt::Key_Escape);
     });

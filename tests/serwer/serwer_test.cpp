@@ -114,13 +114,14 @@ TEST_F(SerwerTest, WrongPasswordIsRefusedWithTheServersMessage)
 }
 
 // Records which screens the cards open.
-class Ekrany : public FabrykaEkranow {
-public:
+struct Ekrany {
     QStringList otwarte;
-    int k_info(int timeout) override
+    void zarejestruj(RejestrEkranow& rejestr)
     {
-        otwarte << QStringLiteral("k_info %1").arg(DM1->k_kod);
-        return ekran_anuluj;
+        rejestr.zarejestruj(Trasa::informacja_kuracjusza, [this](const ZadanieEkranu&) {
+            otwarte << QStringLiteral("k_info %1").arg(DM1->k_kod);
+            return WynikEkranu{};
+        });
     }
 };
 
@@ -138,12 +139,12 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     ASSERT_TRUE(pid > 0 && cmdline.open(QIODevice::ReadOnly));
     ASSERT_EQ(cmdline.readAll().split('\0').value(0), QByteArray("/usr/sbin/firebird"));
     Ekrany ekrany;
-    FabrykaEkranow* poprzednia = ustaw_fabryke_ekranow(&ekrany);
     QStringList banery;
     ustaw_sluchacza_komunikatow([&](const QString& t, const QColor&) { banery << t; });
     TValmorentaKiosk_lumera forma;
-    forma.tryb = QLatin1Char('Z');
-    forma.kuracjusz_timeout = 30;
+    forma.ustawienia.tryb = TrybStacji::zabiegi;
+    forma.ustawienia.kuracjusz_timeout = 30;
+    ekrany.zarejestruj(forma.ekrany);
 
     forma.Edit1->setText("$Z1");
     obsluz_karte(forma, "$Z1");
@@ -179,7 +180,6 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     EXPECT_EQ(ekrany.otwarte, (QStringList{"k_info $Z1", "k_info $Z1"})) << banery.join(" | ").toStdString();
 
     ustaw_sluchacza_komunikatow({});
-    ustaw_fabryke_ekranow(poprzednia);
 }
 
 } // namespace

@@ -1,19 +1,14 @@
 #include "data/bazy_operacje.h"
-#include "app/dyspozycja.h"
-#include "app/glowne.h"
 #include "cards/karty.h"
 #include "data/polaczenie.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/modalne.h"
-#include "support/podgladana_fabryka.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "support/zerwanie.h"
-#include "treatment/fabryka_zabiegow.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 #include "screens/haslo.h"
@@ -30,46 +25,15 @@
 
 namespace {
 
-using PodgladanaFabrykaPotw = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
-
-// A treatment-room station of group 1; the therapist (operator 1, rights 228 and 219) opens
-// the screen with a card and the test works on the shown screen. Station clock: 10:01 today.
-class PotwTest : public BazaTest {
+// The treatment station; the therapist's card opens the screen and the test works on the
+// shown screen.
+class PotwTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        StanowiskoZabiegowe::SetUp();
         // The operators of the rights cases are not held back by the work schedule.
         wykonaj(QStringLiteral("update OPERATORZY set UHPNO = 'T' where ID in (5, 6, 7)"));
-    }
-    void TearDown() override
-    {
-        ustaw_fabryke_ekranow(poprzednia);
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
-    }
-
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-
-    // Runs f on the shown screen opened by the therapist's card.
-    void na_ekranie(const std::function<void(Tp_info&)>& f)
-    {
-        fabryka.gdy_pokazany = [&](Tp_info& e) { f(e); };
-        forma->Edit1->setText(QStringLiteral("$$1"));
-        obsluz_karte(*forma, QStringLiteral("$$1"));
-        ASSERT_EQ(fabryka.otwarcia, 1);
     }
 
     static void pracownik(const QString& kod)
@@ -81,30 +45,6 @@ protected:
     // Another station: its own connection to the same database.
     std::unique_ptr<fb::Connection> stacja() { return testy::polacz(kopia->sciezka()); }
 
-    void wykonaj(const QString& sql)
-    {
-        auto c = stacja();
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
-
-    QVariant wartosc(const QString& sql)
-    {
-        auto c = stacja();
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(sql);
-        s.execute();
-        return s.eof() || s.isNull(0) ? QVariant() : s.value(0);
-    }
-
-    QString status(int id) { return wartosc(QStringLiteral("select STATUS from KURACJUSZE_ZAB where ID = %1").arg(id)).toString(); }
     QString stan_magazynu()
     {
         return wartosc(QStringLiteral("select list(cast(ILOSC as integer), ',') from (select ILOSC from MAGAZYN where ID in (1, 2) order by ID)"))
@@ -117,12 +57,6 @@ protected:
     {
         return potwierdzenie_zabiegow(e)->PotwierdzZabieg(typ_k, kur_id, zrodlo, id, id_podzab, id_tp, jak, komunikat);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaPotw fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
 };
 
 // A therapeutic treatment becomes performed by the employee; with the hour correction set its
@@ -138,7 +72,7 @@ TEST_F(PotwTest, ConfirmsTherapeuticTreatmentAndCorrectsTheHourOnlyWhenSet)
             e.kzgz = kzgz;
             ok = potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, komunikat);
         });
-        fabryka.otwarcia = 0;
+        podglad.otwarcia = 0;
         EXPECT_TRUE(ok) << kzgz;
         EXPECT_EQ(komunikat, QString());
         EXPECT_EQ(status(8), QStringLiteral("T"));
@@ -183,8 +117,9 @@ TEST_F(PotwTest, RefusalsOfAdmissionRightsAndOperatorListsWriteNothing)
             const QString opis = QStringLiteral("%1 %2 %3 %4").arg(p.karta, p.zrodlo).arg(p.id).arg(p.jak);
             EXPECT_EQ(komunikat, QString::fromUtf8(p.komunikat)) << opis.toStdString();
             EXPECT_EQ(ok, !*p.komunikat) << opis.toStdString();
-            if (!ok)
+            if (!ok) {
                 EXPECT_EQ(p.zrodlo[0] == 'Z' ? status(p.id) : stan_magazynu(), przed) << opis.toStdString();
+            }
         }
     });
     EXPECT_EQ(status(1), QStringLiteral("T"));
@@ -377,13 +312,13 @@ TEST_F(PotwTest, ConnectionLostWhenTheStatementIsMadeGivesTheMessageAndTheNextCa
     // The employee's card in the confirmation dialog makes the first write (its card use);
     // the status change is the second.
     QString banner;
-    fabryka.otwarcia = 0;
+    podglad.otwarcia = 0;
     na_ekranie([&](Tp_info& e) {
         EXPECT_TRUE(potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, k1)) << k1.toStdString();
         e.p11Click();
         ASSERT_TRUE(e.IBlista->locate(QStringLiteral("ZRODLO;ID"), {QStringLiteral("Z"), 8}));
         ZerwaniePolaczenia zerwanie(kopia->sciezka(), 2);
-        gdy_modalne<Tpodaj_haslo>([](Tpodaj_haslo* h) {
+        auto czuwanie = gdy_modalne<Tpodaj_haslo>([](Tpodaj_haslo* h) {
             QTest::keyClicks(h->Edit1, QStringLiteral("$$1"));
             QTest::keyClick(h->Edit1, Qt::Key_Return);
         });
@@ -394,11 +329,11 @@ TEST_F(PotwTest, ConnectionLostWhenTheStatementIsMadeGivesTheMessageAndTheNextCa
     EXPECT_EQ(banner, QStringLiteral("Błąd zmiany statusu zabiegu"));
     EXPECT_EQ(status(8), QStringLiteral("T"));
 
-    fabryka.otwarcia = 0;
+    podglad.otwarcia = 0;
     na_ekranie([&](Tp_info& e) {
         e.p11Click();
         ASSERT_TRUE(e.IBlista->locate(QStringLiteral("ZRODLO;ID"), {QStringLiteral("Z"), 8}));
-        gdy_modalne<Tpodaj_haslo>([](Tpodaj_haslo* h) {
+        auto czuwanie = gdy_modalne<Tpodaj_haslo>([](Tpodaj_haslo* h) {
             QTest::keyClicks(h->Edit1, QStringLiteral("$$1"));
             QTest::keyClick(h->Edit1, Qt::Key_Return);
         });

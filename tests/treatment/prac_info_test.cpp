@@ -1,26 +1,22 @@
 #include "controls/sDBAdvGrd.h"
 #include "screens/TimeOut.h"
 #include "data/bazy_operacje.h"
-#include "app/dyspozycja.h"
 #include "screens/ekrany.h"
 #include "common/formatdaty.h"
-#include "app/glowne.h"
 #include "data/polaczenie.h"
 #include "common/wspolne.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "support/zerwanie.h"
-#include "treatment/fabryka_zabiegow.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -38,65 +34,21 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 
 namespace {
 
-using PodgladanaFabrykaEkranu = PodgladanaFabryka<FabrykaZabiegow, Tp_info>;
-
-// A treatment-room station (mode Z) of group 1 with its main form; the therapist's
-// card goes through the main screen's dispatch. The station clock reads 10:01 today.
-class PInfoTest : public BazaTest {
+// The treatment station, its tick clock counted by the test.
+class PInfoTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        ustaw(QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->kuracjusz_timeout = 30;
-        forma->pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
+        StanowiskoZabiegowe::SetUp();
+        forma->ustawienia.kuracjusz_timeout = 30;
         zegary::ustaw_tick([this] { return tik; });
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_tick({});
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
+        StanowiskoZabiegowe::TearDown();
     }
 
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-    static void ustaw(const QString& nazwa, const QString& wartosc) { rejestr().writeString(klucz_stacji, nazwa, wartosc); }
-
-    // The therapist (rights 228 and 219) at the station.
-    void karta(const QString& kod = QStringLiteral("$$1"))
-    {
-        forma->Edit1->setText(kod);
-        obsluz_karte(*forma, kod);
-    }
-
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabrykaEkranu fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
     quint32 tik = 1000;
 };
 
@@ -127,7 +79,7 @@ TEST_F(PInfoTest, TherapistCardListsTheGroupsTreatmentsOfTheDayInOrder)
     QString p11, p21, nazwa, dzien;
     int timeout = 0;
     bool edit_aktywny = false;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         lista = wiersze(e);
         for (int r = 1; r <= e.IBlista->recordCount(); ++r)
             zdjecia << widgets::plainText(e.lista->Cells(1, r)) + e.lista->Cells(1, r).section('"', 3, 3);
@@ -141,8 +93,8 @@ TEST_F(PInfoTest, TherapistCardListsTheGroupsTreatmentsOfTheDayInOrder)
         wykonane = wiersze(e);
     };
     karta();
-    ASSERT_EQ(fabryka.otwarcia, 1);
-    EXPECT_TRUE(fabryka.zamkniety_przez_test);
+    ASSERT_EQ(podglad.otwarcia, 1);
+    EXPECT_TRUE(podglad.zamkniety_przez_test);
     EXPECT_EQ(timeout, 45);
     EXPECT_TRUE(edit_aktywny);
     EXPECT_EQ(nazwa, QStringLiteral("Masaż klasyczny"));
@@ -181,7 +133,7 @@ TEST_F(PInfoTest, OverdueMarksFollowTheStationClock)
         const QTime t = p.teraz;
         zegary::ustaw_lokalny([t] { return QDateTime(QDate::currentDate(), t); });
         int skreslone = -1;
-        fabryka.gdy_pokazany = [&](Tp_info& e) {
+        podglad.gdy_pokazany = [&](Tp_info& e) {
             if (p.wykonane_lista)
                 e.p11Click();
             skreslone = 0;
@@ -209,7 +161,7 @@ TEST_F(PInfoTest, CardQueryCarriesTheTreatmentsIdentityInHiddenTags)
         {"XYZ", ""},
     };
     QStringList wynik, id;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         for (const auto& p : przypadki) {
             e.Edit1->setText(QLatin1String(p.kod));
             e.IBQuery2Otworz();
@@ -231,7 +183,7 @@ TEST_F(PInfoTest, DatabaseTextsAreShownLiterally)
     wykonaj(QStringLiteral("update KURACJUSZE set NAZWISKO = '<b>&' where ID = 1"));
     wykonaj(QStringLiteral("update KURACJUSZE_ZAB set PARAMETRY = '<i>5 & 6</i>', LEKARZ = 'dr <Lis>' where ID = 1"));
     QString surowy, widoczny;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         surowy = e.lista->Cells(2, 1);
         widoczny = tekst(surowy);
     };
@@ -249,7 +201,7 @@ TEST_F(PInfoTest, PhotoCacheKeepsPatientAndQueueEntryWithTheSameIdApart)
     QImage pacjent, kolejka;
     QString src1, src2;
     int obrazki = 0;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         src1 = e.lista->Cells(1, 4);
         src2 = e.lista->Cells(1, 2);
         e.lista->Cells(1, 4); // asked again: no second picture
@@ -262,8 +214,8 @@ TEST_F(PInfoTest, PhotoCacheKeepsPatientAndQueueEntryWithTheSameIdApart)
     ASSERT_FALSE(pacjent.isNull());
     ASSERT_FALSE(kolejka.isNull());
     EXPECT_NE(pacjent, kolejka);
-    EXPECT_EQ(kolejka, komorki_zabiegow::brak_zdjecia());
-    EXPECT_NE(pacjent, komorki_zabiegow::brak_zdjecia());
+    EXPECT_EQ(kolejka, widgets::noPhotoPicture());
+    EXPECT_NE(pacjent, widgets::noPhotoPicture());
     EXPECT_EQ(obrazki, 3 + 2); // puste, info, platnosci and the two persons asked for
 }
 
@@ -286,7 +238,7 @@ TEST_F(PInfoTest, CountersFollowGroupAndRights)
         ustaw(QStringLiteral("Grupa"), QLatin1String(p.grupa));
         QString w, n;
         int rekordy = -1, wiersze_siatki = -1;
-        fabryka.gdy_pokazany = [&](Tp_info& e) {
+        podglad.gdy_pokazany = [&](Tp_info& e) {
             w = e.p12->text();
             n = e.p21->text();
             rekordy = e.IBlista->recordCount();
@@ -304,7 +256,7 @@ TEST_F(PInfoTest, CountersFollowGroupAndRights)
 // a card typed into the hidden edit reaches the card hook.
 TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
 {
-    forma->przyciski_statusu = true;
+    forma->ustawienia.przyciski_statusu = true;
     struct Stan {
         bool image4, image3, p11, p12, p21, p22;
         bool operator==(const Stan&) const = default;
@@ -312,7 +264,7 @@ TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
     Stan niewyk{}, wyk{}, wczoraj{};
     QString dzien_kolor_wczoraj;
     QStringList karty;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         auto stan = [&] {
             return Stan{!e.Image4->isHidden(), !e.Image3->isHidden(), !e.p11->isHidden(),
                         !e.p12->isHidden(), !e.p21->isHidden(), !e.p22->isHidden()};
@@ -340,7 +292,7 @@ TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
 TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
 {
     bool widoczny_przed = false, widoczny_po = true, kontrast_przy_otwarciu = true;
-    fabryka.gdy_pokazany = [&](Tp_info& e) {
+    podglad.gdy_pokazany = [&](Tp_info& e) {
         kontrast_przy_otwarciu = e.wysoki_kontrast;
         e.koloryClick();
         e.TimeOut1->aktywnosc();
@@ -355,8 +307,8 @@ TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
     EXPECT_FALSE(kontrast_przy_otwarciu);
     EXPECT_TRUE(widoczny_przed);
     EXPECT_FALSE(widoczny_po);
-    EXPECT_FALSE(fabryka.zamkniety_przez_test);
-    EXPECT_EQ(fabryka.wynik, ekran_anuluj);
+    EXPECT_FALSE(podglad.zamkniety_przez_test);
+    EXPECT_EQ(podglad.wynik, ekran_anuluj);
     EXPECT_TRUE(rejestr().readBool(klucz_stacji, QStringLiteral("ZabiegiWysokiKontrast"), false));
     EXPECT_EQ(p_info, nullptr);
 }
@@ -365,24 +317,19 @@ TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
 // empty (their errors are logged) instead of ending the program, and the next card works.
 TEST_F(PInfoTest, ConnectionLostAsTheScreenIsMadeLeavesTheScreenUsableAndTheNextCardWorks)
 {
-    struct Zrywajaca : PodgladanaFabrykaEkranu {
-        QString baza;
-        int p_info(int timeout) override
-        {
-            zerwij_polaczenie(baza);
-            return PodgladanaFabrykaEkranu::p_info(timeout);
-        }
-    } zrywajaca;
-    zrywajaca.baza = kopia->sciezka();
-    ustaw_fabryke_ekranow(&zrywajaca);
+    PodgladanyEkran<Tp_info> zrywajaca;
+    RejestrEkranow prawdziwe;
+    zarejestruj_trasy_zabiegow(prawdziwe, zrywajaca.pokaz());
+    const QString baza = kopia->sciezka();
+    zarejestruj_z_krokiem_przed(forma->ekrany, Trasa::zabiegi_pracownika, prawdziwe, [baza] { zerwij_polaczenie(baza); });
     DM1->IBBaza->close();
     karta();
-    ustaw_fabryke_ekranow(&fabryka);
+    zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
     EXPECT_EQ(zrywajaca.otwarcia, 1);
     EXPECT_EQ(zrywajaca.wynik, 99); // shown until the test closed it
     EXPECT_FALSE(DM1->IBBaza->isOpen());
     karta();
-    EXPECT_EQ(fabryka.otwarcia, 1);
+    EXPECT_EQ(podglad.otwarcia, 1);
 }
 
 } // namespace

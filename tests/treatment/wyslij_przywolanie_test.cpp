@@ -13,9 +13,9 @@
 #include "remote/urzadzenia_zewnetrzne.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladana_fabryka.h"
+#include "support/podgladany_ekran.h"
 #include "support/urzadzenie_testowe.h"
-#include "treatment/fabryka_zabiegow.h"
+#include "treatment/trasy_zabiegow.h"
 #include "treatment/prac_info.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
@@ -477,15 +477,14 @@ protected:
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         rejestr().writeString(klucz_stacji, "Grupa", "1");
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('Z');
-        forma->pracownik_timeout = 45;
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
         zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        zarejestruj_trasy_zabiegow(forma->ekrany, fabryka.pokaz());
     }
     void TearDown() override
     {
-        ustaw_fabryke_ekranow(poprzednia);
         zegary::ustaw_lokalny({});
         forma.reset();
         ustaw_id_stacji_lokalnej(QString());
@@ -495,8 +494,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanaFabryka<FabrykaZabiegow, Tp_info> fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tp_info> fabryka;
 };
 
 TEST_F(PrzywolanieEkranTest, TimeCellOpensTheNoticeForTheRow)

@@ -5,30 +5,21 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/modalne.h"
-#include "support/podgladana_fabryka.h"
+#include "support/podgladany_ekran.h"
 #include "widgets/clicklabel.h"
-#include "worktime/fabryka_rcp.h"
+#include "worktime/rcp_info.h"
+#include "worktime/trasy_rcp.h"
 #include "worktime/rcp_zapis.h"
 
 #include <QLabel>
+#include <functional>
+#include <utility>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The clock screen as the card dispatch of a mode-R station opens it.
-class RcpFabryka : public PodgladanaFabryka<FabrykaRcp, Tr_info> {
-public:
-    std::function<void()> przed_wczytaniem; // once, just before the screen loads
-    int r_info(int id, int zegar) override
-    {
-        if (auto f = std::exchange(przed_wczytaniem, nullptr))
-            f();
-        return PodgladanaFabryka<FabrykaRcp, Tr_info>::r_info(id, zegar);
-    }
-};
 
 class DyspozycjaRcpTest : public RcpBazaTest {
 protected:
@@ -38,16 +29,21 @@ protected:
         program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->tryb = QLatin1Char('R');
-        forma->rcp_zegar = 1;
-        fabryka.rcp_minut = 2;
-        poprzednia = ustaw_fabryke_ekranow(&fabryka);
+        forma->ustawienia.tryb = TrybStacji::czas_pracy;
+        forma->ustawienia.rcp_zegar = 1;
+        forma->ustawienia.rcp_minut = 2;
+        // The clock screen as the card dispatch of a mode-R station opens it; przed_wczytaniem
+        // runs once, just before the screen loads.
+        zarejestruj_trasy_rcp(prawdziwe, fabryka.pokaz());
+        zarejestruj_z_krokiem_przed(forma->ekrany, Trasa::czas_pracy, prawdziwe, [this] {
+            if (auto f = std::exchange(przed_wczytaniem, nullptr))
+                f();
+        });
         ustaw_sluchacza_komunikatow([this](const QString& t, const QColor&) { banery << t; });
     }
     void TearDown() override
     {
         ustaw_sluchacza_komunikatow({});
-        ustaw_fabryke_ekranow(poprzednia);
         forma.reset();
         RcpBazaTest::TearDown();
     }
@@ -61,8 +57,9 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<EnvGuard> program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    RcpFabryka fabryka;
-    FabrykaEkranow* poprzednia = nullptr;
+    PodgladanyEkran<Tr_info> fabryka;
+    RejestrEkranow prawdziwe;
+    std::function<void()> przed_wczytaniem;
     QStringList banery;
 };
 
@@ -96,7 +93,7 @@ TEST_F(DyspozycjaRcpTest, CardOpensTheClockScreenAndTheEventIsRecorded)
 // next card works.
 TEST_F(DyspozycjaRcpTest, FailedLoadGoesToTheRequestsErrorHandling)
 {
-    fabryka.przed_wczytaniem = [this] { zerwij_polaczenie(); };
+    przed_wczytaniem = [this] { zerwij_polaczenie(); };
     karta(QStringLiteral("$_P4"));
     EXPECT_EQ(banery.value(1), QStringLiteral("Nieoczekiwany błąd!"));
     EXPECT_EQ(fabryka.otwarcia, 0);

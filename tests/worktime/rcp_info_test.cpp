@@ -5,10 +5,11 @@
 #include "fb/error.h"
 #include "screens/TimeOut.h"
 #include "support/modalne.h"
-#include "support/podgladana_fabryka.h"
+#include "support/podgladany_ekran.h"
 #include "widgets/clicklabel.h"
 #include "widgets/monthview.h"
-#include "worktime/fabryka_rcp.h"
+#include "screens/ustawienia_stacji.h"
+#include "worktime/trasy_rcp.h"
 #include "worktime/rcp_info.h"
 #include "worktime/rcp_wiadomosc.h"
 #include "worktime/rcp_zapis.h"
@@ -17,11 +18,10 @@
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
-
-using Podgladana = PodgladanaFabryka<FabrykaRcp, Tr_info>;
 
 class RInfoTest : public RcpBazaTest {
 protected:
@@ -29,8 +29,8 @@ protected:
     {
         RcpBazaTest::SetUp();
         const QDateTime t = teraz();
-        fabryka.czas = [t] { return t; };
-        fabryka.rcp_minut = 2;
+        ustawienia.rcp_minut = 2;
+        zarejestruj_trasy_rcp(ekrany, fabryka.pokaz(), [t] { return t; });
     }
     void TearDown() override
     {
@@ -69,15 +69,28 @@ protected:
     static void zapis_po(Tr_info& e, bool anuluj)
     {
         e.pokaz_zapis = [anuluj](Tr_zapis& z) {
+            std::unique_ptr<QTimer> czuwanie;
             if (anuluj)
-                gdy_modalne<Tr_zapis>([](Tr_zapis* d) { QTest::mouseClick(d->anulacja, Qt::LeftButton); });
+                czuwanie = gdy_modalne<Tr_zapis>([](Tr_zapis* d) { QTest::mouseClick(d->anulacja, Qt::LeftButton); });
             else
                 z.TimerZapis->setInterval(1);
             return z.exec();
         };
     }
 
-    Podgladana fabryka;
+    // The clock's route opened for employee `id` at clock `zegar`, as the card dispatch opens it.
+    int r_info(int id, int zegar)
+    {
+        ZadanieEkranu z;
+        z.id = id;
+        z.zegar_rcp = zegar;
+        z.ustawienia = &ustawienia;
+        return ekrany.otworz(Trasa::czas_pracy, z).wynik;
+    }
+
+    PodgladanyEkran<Tr_info> fabryka;
+    UstawieniaStacji ustawienia;
+    RejestrEkranow ekrany;
 };
 
 struct Jasne {
@@ -126,7 +139,7 @@ TEST_F(RInfoTest, ShowsTheEmployeeAndTheLastSevenEvents)
         EXPECT_EQ(e.lista->Cells(1, 1), rodzaj.value(0));
         EXPECT_EQ(e.ostatnie_zdarzenie(), QStringLiteral("B"));
     };
-    fabryka.r_info(4, 1);
+    r_info(4, 1);
     EXPECT_EQ(nazwisko, QStringLiteral("Kamiński Jan"));
     EXPECT_EQ(stanowisko, QStringLiteral("Konserwator"));
     EXPECT_EQ(imieniny, QStringLiteral("Imieniny: Jan, Anna"));
@@ -175,7 +188,7 @@ TEST_F(RInfoTest, MessagesOnePerPressMarkedReadEvenWhenCancelled)
     auto wiadomosci = [&](Tr_info& e) {
         e.pokaz_wiadomosc = [&](Tr_wiad& w) {
             pokazane << w.wiadomosc->text();
-            gdy_modalne<Tr_wiad>([](Tr_wiad* d) { QTest::mouseClick(d->potwierdz, Qt::LeftButton); });
+            auto czuwanie = gdy_modalne<Tr_wiad>([](Tr_wiad* d) { QTest::mouseClick(d->potwierdz, Qt::LeftButton); });
             return w.exec();
         };
     };
@@ -195,7 +208,7 @@ TEST_F(RInfoTest, MessagesOnePerPressMarkedReadEvenWhenCancelled)
         QTest::mouseClick(e.powrot, Qt::LeftButton); // tomorrow's is not shown yet
         otwarty = e.isVisible();
     };
-    EXPECT_EQ(fabryka.r_info(4, 5), 99); // still open when the test closed it
+    EXPECT_EQ(r_info(4, 5), 99); // still open when the test closed it
     EXPECT_TRUE(otwarty);
     EXPECT_EQ(pokazane, (QStringList{QStringLiteral("Proszę odebrać nową odzież roboczą w magazynie (pokój 12)."),
                                      QStringLiteral("Szkolenie BHP w piątek o 10:00 w sali konferencyjnej.")}));
@@ -215,7 +228,7 @@ TEST_F(RInfoTest, MessageConfirmedByItsCountdownThenTheEventIsRecorded)
         zapis_po(e, false);
         QTest::mouseClick(e.wejscie_ob_blade, Qt::LeftButton);
     };
-    EXPECT_EQ(fabryka.r_info(4, -1), 1);
+    EXPECT_EQ(r_info(4, -1), 1);
     EXPECT_FALSE(fabryka.zamkniety_przez_test);
     EXPECT_EQ(odczytana(2), QStringLiteral("T/-1"));
     EXPECT_EQ(zdarzenia(4).constLast(), QStringLiteral("B/-1"));
@@ -236,7 +249,7 @@ TEST_F(RInfoTest, EmployeeNotFoundKeepsDesignCaptionsAndStillRecords)
         zapis_po(e, false);
         QTest::mouseClick(e.zakonczenie, Qt::LeftButton);
     };
-    EXPECT_EQ(fabryka.r_info(12, 1), 1);
+    EXPECT_EQ(r_info(12, 1), 1);
     EXPECT_EQ(zdarzenia(12), QStringList{"O/1"});
 }
 
@@ -249,7 +262,7 @@ TEST_F(RInfoTest, CancelAndTimeOutEndTheScreenKeysDoNot)
         EXPECT_TRUE(e.isVisible());
         QTest::mouseClick(e.anulacja, Qt::LeftButton);
     };
-    EXPECT_EQ(fabryka.r_info(4, 1), 2);
+    EXPECT_EQ(r_info(4, 1), 2);
     EXPECT_FALSE(fabryka.zamkniety_przez_test);
 
     quint32 tik = 1000;
@@ -263,7 +276,7 @@ TEST_F(RInfoTest, CancelAndTimeOutEndTheScreenKeysDoNot)
         tik += 1000;
         e.TimeOut1->tik();
     };
-    EXPECT_EQ(fabryka.r_info(4, 1), 2);
+    EXPECT_EQ(r_info(4, 1), 2);
     EXPECT_FALSE(fabryka.zamkniety_przez_test);
     EXPECT_EQ(zdarzenia(4).size(), 13);
 }
@@ -285,18 +298,18 @@ TEST_F(RInfoTest, ServerGoneWhileOpenKeepsTheScreen)
         QTest::mouseClick(e.kal->nextButton(), Qt::LeftButton); // browsing fails quietly
         otwarty = e.isVisible();
     };
-    EXPECT_EQ(fabryka.r_info(4, 1), 99);
+    EXPECT_EQ(r_info(4, 1), 99);
     EXPECT_TRUE(otwarty);
     EXPECT_EQ(wiadomosci, 0);
     EXPECT_EQ(zdarzenia(4).size(), 13);
 
     fabryka.gdy_pokazany = nullptr;
-    EXPECT_THROW(fabryka.r_info(4, 1), fb::Error);
+    EXPECT_THROW(r_info(4, 1), fb::Error);
     // The next request connects again and works.
     DM1->IBBaza->close();
     DM1->IBBaza->open();
     fabryka.gdy_pokazany = [&](Tr_info& e) { EXPECT_EQ(e.nazwisko->text(), QStringLiteral("Kamiński Jan")); };
-    EXPECT_EQ(fabryka.r_info(4, 1), 99);
+    EXPECT_EQ(r_info(4, 1), 99);
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST_F(ZapisTest, CountdownWritesUnlessCancelledFirst)
     Tr_zapis anulowany;
     przygotuj(anulowany, 7, "s", 2);
     bool klik = false;
-    gdy_modalne<Tr_zapis>([&](Tr_zapis* z) {
+    auto czuwanie = gdy_modalne<Tr_zapis>([&](Tr_zapis* z) {
         QTest::keyClick(z, Qt::Key_Escape); // keys do nothing
         QTest::keyClick(z, Qt::Key_Return);
         EXPECT_TRUE(z->isVisible());
@@ -272,7 +272,7 @@ TEST(OknoWiadomosci, ConfirmPictureAndOwnTimerEndWithOne)
 {
     {
         Tr_wiad w;
-        gdy_modalne<Tr_wiad>([](Tr_wiad* d) { QTest::mouseClick(d->potwierdz, Qt::LeftButton); });
+        auto czuwanie = gdy_modalne<Tr_wiad>([](Tr_wiad* d) { QTest::mouseClick(d->potwierdz, Qt::LeftButton); });
         EXPECT_EQ(w.exec(), 1);
     }
     Tr_wiad w;

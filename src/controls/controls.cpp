@@ -1,1 +1,0 @@
-// Data-aware controls placed on the screens.

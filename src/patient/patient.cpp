@@ -1,1 +1,0 @@
-// Patient self-service screens.

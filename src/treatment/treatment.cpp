@@ -1,1 +1,0 @@
-// Treatment room screens.

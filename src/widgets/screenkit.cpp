@@ -1,0 +1,107 @@
+#include "widgets/screenkit.h"
+
+#include "widgets/clicklabel.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace widgets {
+
+void setBackground(QWidget* widget, const QColor& background, const QColor& text)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    if (text.isValid())
+        p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
+}
+
+ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& name, int minimumSize, int pixelSize)
+{
+    auto* button = new ClickLabel(text, parent);
+    if (!name.isEmpty())
+        button->setObjectName(name);
+    button->setAlignment(Qt::AlignCenter);
+    button->setMinimumSize(minimumSize, minimumSize);
+    if (pixelSize > 0) {
+        QFont f = button->font();
+        f.setPixelSize(pixelSize);
+        button->setFont(f);
+    }
+    return button;
+}
+
+TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
+{
+    TopBar bar{};
+    bar.panel = new QWidget(parent);
+    auto* layout = new QHBoxLayout(bar.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar.close = touchButton(QStringLiteral("✕"), bar.panel, QString(), buttonSize, pixelSize);
+    layout->addWidget(bar.close);
+    layout->addWidget(banner, 1);
+    bar.keyboardPanel = new QWidget(bar.panel);
+    auto* keys = new QHBoxLayout(bar.keyboardPanel);
+    keys->setContentsMargins(0, 0, 0, 0);
+    bar.keyboard = touchButton(QStringLiteral("⌨"), bar.keyboardPanel, QString(), buttonSize, pixelSize);
+    keys->addWidget(bar.keyboard);
+    layout->addWidget(bar.keyboardPanel);
+    return bar;
+}
+
+ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,
+                      std::function<void()> afterPage)
+{
+    ListColumn column{new QVBoxLayout, touchButton(QStringLiteral("⇞"), parent, QString(), buttonSize),
+                      touchButton(QStringLiteral("⇟"), parent, QString(), buttonSize)};
+    column.layout->addWidget(column.pageUp);
+    column.layout->addStretch(1);
+    if (!middle.isEmpty()) {
+        for (QWidget* w : middle)
+            column.layout->addWidget(w);
+        column.layout->addStretch(1);
+    }
+    column.layout->addWidget(column.pageDown);
+    auto page = [list, afterPage](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &e);
+        if (afterPage)
+            afterPage();
+    };
+    QObject::connect(column.pageUp, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageUp); });
+    QObject::connect(column.pageDown, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageDown); });
+    return column;
+}
+
+ScreenColors screenColors(bool highContrast)
+{
+    if (highContrast)
+        return {QColor(Qt::black), QColor(Qt::black),  QColor(Qt::yellow), QColor(Qt::black), QColor(Qt::yellow),
+                QColor(0x80, 0x80, 0x00), QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::black)};
+    return {QColor(0xF5, 0xF6, 0xF7), QColor(0x04, 0xAE, 0xDA), QColor(Qt::white),
+            QApplication::palette().color(QPalette::Base), QColor(Qt::black), QColor(0xB6, 0xCA, 0xEA),
+            QColor(Qt::yellow), QColor(0x80, 0x00, 0x00), QColor(Qt::white)};
+}
+
+QImage noPhotoPicture(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9A, 0x9A, 0x9A));
+    // Head and shoulders, in proportion to a 90 x 120 picture.
+    const qreal sx = width / 90.0, sy = height / 120.0;
+    p.drawEllipse(QRectF(27 * sx, 20 * sy, 36 * sx, 40 * sy));
+    p.drawEllipse(QRectF(12 * sx, 66 * sy, 66 * sx, 80 * sy));
+    return img;
+}
+
+} // namespace widgets

@@ -1,1 +1,0 @@
-// Touch-screen building blocks shared by the screens.

@@ -1,0 +1,105 @@
+#include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the keys it is sent.
+class Lista : public QWidget {
+public:
+    QList<int> klawisze;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { klawisze << e->key(); }
+};
+
+TEST(ScreenKit, TouchButtonIsNamedCentredAndAtLeastItsSize)
+{
+    QWidget okno;
+    widgets::ClickLabel* b = widgets::touchButton(QStringLiteral("OK"), &okno, QStringLiteral("Image4"), 60, 24);
+    EXPECT_EQ(b->parent(), &okno);
+    EXPECT_EQ(b->objectName(), QStringLiteral("Image4"));
+    EXPECT_EQ(b->text(), QStringLiteral("OK"));
+    EXPECT_EQ(b->minimumSize(), QSize(60, 60));
+    EXPECT_EQ(b->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(b->font().pixelSize(), 24);
+    widgets::ClickLabel* c = widgets::touchButton(QStringLiteral("x"), &okno, QString(), 50);
+    EXPECT_TRUE(c->objectName().isEmpty());
+    EXPECT_EQ(c->font(), okno.font());
+}
+
+TEST(ScreenKit, BackgroundFillsAndSetsTheTextColourOnlyWhenGiven)
+{
+    QWidget w;
+    const QColor tekst = w.palette().color(QPalette::WindowText);
+    widgets::setBackground(&w, Qt::red);
+    EXPECT_TRUE(w.autoFillBackground());
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(w.palette().color(QPalette::WindowText), tekst);
+    widgets::setBackground(&w, Qt::black, Qt::yellow);
+    EXPECT_EQ(w.palette().color(QPalette::WindowText), QColor(Qt::yellow));
+}
+
+TEST(ScreenKit, HighContrastIsYellowOnBlack)
+{
+    const widgets::ScreenColors k = widgets::screenColors(true);
+    for (const QColor& c : {k.panel, k.bottomBar, k.listBase, k.noteBase, k.tableBase})
+        EXPECT_EQ(c, QColor(Qt::black));
+    for (const QColor& c : {k.clockText, k.listText, k.noteText})
+        EXPECT_EQ(c, QColor(Qt::yellow));
+    const widgets::ScreenColors n = widgets::screenColors(false);
+    EXPECT_EQ(n.panel, QColor(0xF5, 0xF6, 0xF7));    // $F7F6F5
+    EXPECT_EQ(n.bottomBar, QColor(0x04, 0xAE, 0xDA)); // $DAAE04
+    EXPECT_EQ(n.selection, QColor(0xB6, 0xCA, 0xEA)); // $EACAB6
+    EXPECT_EQ(k.selection, QColor(0x80, 0x80, 0x00)); // $008080
+}
+
+TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
+{
+    QWidget okno;
+    Lista lista;
+    int po = 0;
+    auto* srodek = new QWidget(&okno);
+    const widgets::ListColumn k = widgets::listColumn(&lista, &okno, 50, {srodek}, [&] { ++po; });
+    okno.setLayout(k.layout);
+    ASSERT_EQ(k.layout->count(), 5); // arrow, stretch, middle, stretch, arrow
+    EXPECT_EQ(k.layout->itemAt(0)->widget(), k.pageUp);
+    EXPECT_EQ(k.layout->itemAt(2)->widget(), srodek);
+    EXPECT_EQ(k.layout->itemAt(4)->widget(), k.pageDown);
+    QTest::mouseClick(k.pageUp, Qt::LeftButton);
+    QTest::mouseClick(k.pageDown, Qt::LeftButton);
+    EXPECT_EQ(lista.klawisze, (QList<int>{Qt::Key_PageUp, Qt::Key_PageDown}));
+    EXPECT_EQ(po, 2);
+}
+
+TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
+{
+    QWidget okno;
+    auto* baner = new QLabel(QStringLiteral("Proszę zbliżyć kartę"), &okno);
+    const widgets::TopBar p = widgets::topBar(&okno, baner, 39, 24);
+    EXPECT_EQ(p.panel->parent(), &okno);
+    EXPECT_EQ(baner->parent(), p.panel);
+    EXPECT_EQ(p.keyboard->parent(), p.keyboardPanel);
+    QLayout* l = p.panel->layout();
+    ASSERT_EQ(l->count(), 3);
+    EXPECT_EQ(l->itemAt(0)->widget(), p.close);
+    EXPECT_EQ(l->itemAt(1)->widget(), baner);
+    EXPECT_EQ(l->itemAt(2)->widget(), p.keyboardPanel);
+    EXPECT_EQ(p.close->minimumSize(), QSize(39, 39));
+    EXPECT_EQ(p.keyboard->font().pixelSize(), 24);
+}
+
+TEST(ScreenKit, NoPhotoPictureHasTheAskedSize)
+{
+    EXPECT_EQ(widgets::noPhotoPicture().size(), QSize(90, 120));
+    EXPECT_EQ(widgets::noPhotoPicture(120, 160).size(), QSize(120, 160));
+    EXPECT_EQ(widgets::noPhotoPicture(), widgets::noPhotoPicture());
+}
+
+} // namespace
