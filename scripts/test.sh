@@ -21,7 +21,9 @@ kiosk_start_cups || echo "Tests through CUPS will be skipped" >&2
 trap 'kiosk_stop_cups; kiosk_stop_firebird_server' EXIT
 
 # Leaks are checked; only the Firebird client library's process-wide caches are suppressed.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The sanitizer's own __tls_get_addr hook misreads the dynamic TLS of libraries loaded at
+# run time (image and multimedia plug-ins) on this glibc, which crashes the leak scan.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$KIOSK_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
