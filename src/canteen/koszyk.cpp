@@ -64,6 +64,20 @@ void Tst_usluga::wycofaj()
     }
 }
 
+bool Tst_usluga::polaczenie_zerwane()
+{
+    if (!IBTransaction1 || !IBTransaction1->connection() || !IBTransaction1->connection()->isOpen())
+        return true;
+    try {
+        fb::Statement s(IBTransaction1.get());
+        s.setSql(QStringLiteral("select 1 from RDB$DATABASE"));
+        s.execute();
+        return false;
+    } catch (const fb::Error& e) {
+        return e.isConnectionLost();
+    }
+}
+
 bool Tst_usluga::odczytaj_usluge(int id, DaneUslugi& u)
 {
     fb::Statement s(IBTransaction1.get());
@@ -150,6 +164,8 @@ bool Tst_usluga::DodajUsluge(int row, QString& komunikat)
                 komunikat = kBladDodania;
                 return;
             }
+            if (po_wierszu_koszyka)
+                po_wierszu_koszyka();
             if (!DodajPozycjePowiazane(id_koszyka, u.id, u.nazwa, komunikat)) {
                 wycofaj();
                 return;
@@ -210,6 +226,9 @@ bool Tst_usluga::DodajUsluge(int row, QString& komunikat)
 
     if (IBPozPow && !wynik)
         IBPozPow->close();
+    // A sale that failed because the database went away says so, whatever step noticed it.
+    if (!wynik && polaczenie_zerwane())
+        komunikat = QStringLiteral("Błąd połączenia z bazą!");
     blokady_magazynow.reset();
     blokada_kuracjusza.reset();
     try {

@@ -116,6 +116,8 @@ public:
     // Runs after the first reading of the basket limit, before the patient is locked
     // (tests let another station sell meanwhile).
     std::function<void()> po_odczycie_limitu;
+    // Runs once the basket row is written (tests take the connection away there).
+    std::function<void()> po_wierszu_koszyka;
 
     // The shown patient: ID (-1 when none) and whether archived.
     int id_kuracjusza() const;
@@ -136,5 +138,6 @@ private:
     void pokaz_zdjecie(const QByteArray& jpeg);
     bool odczytaj_usluge(int id, DaneUslugi& u);
     void wycofaj();
+    bool polaczenie_zerwane();
     QImage m_bz;
 };

@@ -212,3 +212,23 @@ TEST_F(KoszykTest, TheLimitIsReadAgainOnceThePatientIsLocked)
 }
 
 } // namespace
+
+namespace {
+
+// The database gone in the middle of a sale: a clear message, and the server keeps none of it.
+TEST_F(KoszykTest, TheConnectionLostDuringASaleLeavesNothingAndSaysSo)
+{
+    const QString polaczenie = jeden(DM1->IBBaza, "select current_connection from RDB$DATABASE");
+    auto zerwij = [this, polaczenie] {
+        wykonaj(druga(), "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + polaczenie);
+    };
+    ekran->po_wierszu_koszyka = zerwij;
+    sprzedaj("$Z4301", "Kawa z mlekiem");
+    EXPECT_EQ(banner(), "Błąd połączenia z bazą!");
+    EXPECT_EQ(koszyk(4301), "0");
+    EXPECT_EQ(pozycje(), "0");
+    EXPECT_EQ(stan(4301), "40.0000");
+    EXPECT_EQ(blokady(), "0");
+}
+
+} // namespace
