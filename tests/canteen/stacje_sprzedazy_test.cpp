@@ -61,6 +61,8 @@ TEST(StacjaSprzedajaca, DISABLED_Sprzedawaj)
         Tst_usluga ekran(u);
         ekran.show();
         ekran.pokaz_kuracjusza(4301);
+        // a slow station: the other one may sell between its first look at the limit and its lock
+        ekran.po_odczycie_limitu = [nr] { QThread::msleep(nr == 1 ? 60 : 0); };
         for (int proba = 0; proba < 400; ++proba) {
             QString k;
             if (ekran.DodajUsluge(1, k)) {
