@@ -298,6 +298,10 @@ Tst_usluga::Tst_usluga(const UstawieniaSprzedazy& ustawienia, QWidget* parent) :
     Image1 = new widgets::ClickLabel(QStringLiteral("LUMERA"), dol);
     Image1->setObjectName(QStringLiteral("Image1"));
     connect(Image1, &widgets::ClickLabel::doubleClicked, this, &Tst_usluga::Image1DblClick);
+    connect(wersja, &widgets::ClickLabel::doubleClicked, this, [this] {
+        if (serwis_zdalny)
+            serwis_zdalny();
+    });
     auto* uklad_dolu = new QHBoxLayout(dol);
     uklad_dolu->addWidget(Czas, 1);
     uklad_dolu->addWidget(wersja);

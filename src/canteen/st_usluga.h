@@ -119,6 +119,9 @@ public:
     // Runs once the basket row is written (tests take the connection away there).
     std::function<void()> po_wierszu_koszyka;
 
+    // Starts remote support (double click on the version label); the opener supplies it.
+    std::function<void()> serwis_zdalny;
+
     // The shown patient: ID (-1 when none) and whether archived.
     int id_kuracjusza() const;
     bool kuracjusz_archiwalny() const;

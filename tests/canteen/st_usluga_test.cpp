@@ -8,6 +8,8 @@
 
 #include "widgets/clicklabel.h"
 
+#include <QPointer>
+
 using namespace sprzedaz_testy;
 
 namespace {
@@ -237,6 +239,63 @@ TEST_F(StUslugaTest, EveryCatalogueStatementPrepares)
     fb::Statement s(t.get());
     s.setSql(sql_sprzedaz::uslugi_z_lista(lista_uslug(kWszystkie)));
     EXPECT_NO_THROW(s.prepare());
+}
+
+} // namespace
+
+#include "screens/ekrany.h"
+
+namespace {
+
+class FabrykaUstawien : public FabrykaEkranow {
+public:
+    int ust() override
+    {
+        ++otwarcia;
+        aktywny_w_trakcie = DM1->AktywnyEdit;
+        return ekran_ok;
+    }
+    int otwarcia = 0;
+    QPointer<QLineEdit> aktywny_w_trakcie;
+};
+
+TEST_F(StUslugaTest, TheLogoOpensTheSettingsForAnAdministratorOnly)
+{
+    FabrykaUstawien f;
+    FabrykaEkranow* poprzednia = ustaw_fabryke_ekranow(&f);
+    otworz();
+    QTest::mouseDClick(ekran->Image1, Qt::LeftButton);
+    EXPECT_EQ(banner(), "Nie masz uprawnień!"); // the therapist holds neither 1 nor 218
+    EXPECT_EQ(f.otwarcia, 0);
+    QString blad;
+    ASSERT_EQ(DM1->RozpoznajKod(QStringLiteral("$$2"), false, true, 558, blad), 2);
+    QTest::mouseDClick(ekran->Image1, Qt::LeftButton);
+    EXPECT_EQ(f.otwarcia, 1);
+    EXPECT_EQ(f.aktywny_w_trakcie, nullptr);
+    EXPECT_EQ(DM1->AktywnyEdit, ekran->Edit1);
+    ustaw_fabryke_ekranow(poprzednia);
+}
+
+TEST_F(StUslugaTest, ArrowPicturesAndArrowKeysMoveTheList)
+{
+    otworz();
+    ekran->lista_u->setRow(1);
+    QTest::mouseClick(ekran->Image8, Qt::LeftButton);
+    QTest::mouseClick(ekran->Image8, Qt::LeftButton);
+    EXPECT_EQ(ekran->lista_u->Row(), 3);
+    QTest::mouseClick(ekran->Image7, Qt::LeftButton);
+    EXPECT_EQ(ekran->lista_u->Row(), 2);
+    // a key typed on the screen reaches the list, letters the card edit
+    QTest::keyClick(ekran->Edit1, Qt::Key_Down);
+    EXPECT_EQ(ekran->lista_u->Row(), 3);
+    ekran->lista_u->setFocus();
+    QTest::keyClick(ekran->lista_u, Qt::Key_Dollar);
+    EXPECT_EQ(ekran->Edit1->text(), "$");
+    EXPECT_EQ(QApplication::focusWidget(), ekran->Edit1);
+    int zdalny = 0;
+    ekran->serwis_zdalny = [&] { ++zdalny; };
+    QTest::mouseDClick(ekran->wersja, Qt::LeftButton);
+    EXPECT_EQ(zdalny, 1);
 }
 
 } // namespace
