@@ -57,14 +57,15 @@ insert into USLUGI_POWIAZANE (ID, ID_USLUGI, ID_MAGAZYNU, ILOSC, WYLACZONA, OPCJ
 insert into USLUGI_POWIAZANE (ID, ID_USLUGI, ID_MAGAZYNU, ILOSC, WYLACZONA, OPCJE_GRUPA) values (4309, 4309, 4301, 1, 'N', 'N');
 insert into USLUGI_POWIAZANE (ID, ID_USLUGI, ID_MAGAZYNU, ILOSC, WYLACZONA, OPCJE_GRUPA) values (4310, 4309, 4309, 2, 'N', 'N');
 
-/* patients of the canteen: a basket limit of 100 zł, a blocked basket, a limit of exactly 6 zł */
+/* patients of the canteen (IDs above the core demo's, so that lists sorted by the ID's text keep their order):
+   a basket limit of 100 zł, a blocked basket, a limit of exactly 6 zł */
 insert into KURACJUSZE (ID, NAZWISKO, IMIE, PESEL, DATA_UR, OD_, DO_, DATA_WYJAZDU, PS, WPWDNZ, TYP_POBYTU, ID_POKOJU1, KLUCZ_RFID, ARCHIWALNY, BLOKUJ_KOSZYK, LIMIT_KOSZYKA)
-  values (4301, 'Mazur', 'Anna', '63040512344', '1963-04-05', current_date - 3, current_date + 11, current_date + 11, 'N', 'N', 2, 1, '0004543011', 'N', 'N', 100);
+  values (97, 'Mazur', 'Anna', '63040512344', '1963-04-05', current_date - 3, current_date + 11, current_date + 11, 'N', 'N', 2, 1, '0004500097', 'N', 'N', 100);
 insert into KURACJUSZE (ID, NAZWISKO, IMIE, PESEL, DATA_UR, OD_, DO_, DATA_WYJAZDU, PS, WPWDNZ, TYP_POBYTU, ID_POKOJU1, KLUCZ_RFID, ARCHIWALNY, BLOKUJ_KOSZYK, LIMIT_KOSZYKA)
-  values (4302, 'Kubiak', 'Tadeusz', '55111809876', '1955-11-18', current_date - 7, current_date + 7, current_date + 7, 'N', 'N', 1, 3, null, 'N', 'T', 100);
+  values (98, 'Kubiak', 'Tadeusz', '55111809876', '1955-11-18', current_date - 7, current_date + 7, current_date + 7, 'N', 'N', 1, 3, null, 'N', 'T', 100);
 insert into KURACJUSZE (ID, NAZWISKO, IMIE, PESEL, DATA_UR, OD_, DO_, DATA_WYJAZDU, PS, WPWDNZ, TYP_POBYTU, ID_POKOJU1, KLUCZ_RFID, ARCHIWALNY, BLOKUJ_KOSZYK, LIMIT_KOSZYKA)
-  values (4303, 'Sikora', 'Jadwiga', '49022304567', '1949-02-23', current_date - 1, current_date + 20, current_date + 20, 'N', 'N', 2, 2, null, 'N', 'N', 6);
+  values (99, 'Sikora', 'Jadwiga', '49022304567', '1949-02-23', current_date - 1, current_date + 20, current_date + 20, 'N', 'N', 2, 2, null, 'N', 'N', 6);
 
-insert into POKOJE_ZAJETOSC (ID, ID_POKOJU, TYP_POWIAZANE, ID_POWIAZANE, DATA_OD, DATA_DO) values (4301, 1, 'K', 4301, current_date - 3, current_date + 11);
-insert into POKOJE_ZAJETOSC (ID, ID_POKOJU, TYP_POWIAZANE, ID_POWIAZANE, DATA_OD, DATA_DO) values (4302, 3, 'K', 4302, current_date - 7, current_date + 7);
-insert into POKOJE_ZAJETOSC (ID, ID_POKOJU, TYP_POWIAZANE, ID_POWIAZANE, DATA_OD, DATA_DO) values (4303, 2, 'K', 4303, current_date - 1, current_date + 20);
+insert into POKOJE_ZAJETOSC (ID, ID_POKOJU, TYP_POWIAZANE, ID_POWIAZANE, DATA_OD, DATA_DO) values (4301, 1, 'K', 97, current_date - 3, current_date + 11);
+insert into POKOJE_ZAJETOSC (ID, ID_POKOJU, TYP_POWIAZANE, ID_POWIAZANE, DATA_OD, DATA_DO) values (4302, 3, 'K', 98, current_date - 7, current_date + 7);
+insert into POKOJE_ZAJETOSC (ID, ID_POKOJU, TYP_POWIAZANE, ID_POWIAZANE, DATA_OD, DATA_DO) values (4303, 2, 'K', 99, current_date - 1, current_date + 20);

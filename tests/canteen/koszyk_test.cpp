@@ -8,7 +8,7 @@ namespace {
 
 const QString kDodano = QStringLiteral("Dodano usługę do koszyka kuracjusza!");
 
-// Demo: patient 4301 (limit 100 zł, empty basket), 4302 (basket blocked), 4303 (limit 6 zł).
+// Demo: patient 97 (limit 100 zł, empty basket), 98 (basket blocked), 99 (limit 6 zł).
 class KoszykTest : public SprzedazTest {
 protected:
     void SetUp() override
@@ -32,15 +32,15 @@ protected:
 
 TEST_F(KoszykTest, APlainServiceWritesOneBasketRowWithTheServicesValues)
 {
-    sprzedaj("$Z4301", "Herbata owocowa");
+    sprzedaj("$Z97", "Herbata owocowa");
     EXPECT_EQ(pytania, QStringList{"Czy chcesz dodać wybraną usługę?"});
     EXPECT_EQ(banner(), kDodano);
     EXPECT_EQ(baza("select ID_KURACJUSZA || '|' || ILOSC || '|' || J_M || '|' || CENA || '|' || VAT_SPRZ || '|' || VAT_SPRZ_OPIS"
                    " || '|' || RABAT || '|' || PKWIU || '|' || NUMER || '|' || NAZWA || '|' || KONTO_KSIEGOWE || '|' || KONTO_VATU"
                    " || '|' || ID_MAG || '|' || TYP || '|' || MODYFIKACJA_CENY || '|' || CENA_ZAK_WARZONA || '|' || KOMPUTER"
                    " || '|' || OPERATOR || '|' || BYLO || '|' || coalesce(K_MAGAZYNOWE, 'null') || '|' || coalesce(K_ROZLICZENIA_ZAKUPU, 'null')"
-                   " || '|' || ZAZNACZONY || '|' || ID_GRUPOWANIA || '|' || SERIA from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 4301"),
-              "4301|1.00|szt.|6.00|8|8%|0.0000|56.10.19|U-4301|Herbata owocowa|730-01|222-08|4301|U|N|0.0000|" + kStacja +
+                   " || '|' || ZAZNACZONY || '|' || ID_GRUPOWANIA || '|' || SERIA from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"),
+              "97|1.00|szt.|6.00|8|8%|0.0000|56.10.19|U-4301|Herbata owocowa|730-01|222-08|4301|U|N|0.0000|" + kStacja +
                   "|Zielińska Anna|0.0000|null|null|T|3|ST");
     EXPECT_EQ(pozycje(), "0");
     EXPECT_EQ(blokady(), "0");
@@ -49,25 +49,25 @@ TEST_F(KoszykTest, APlainServiceWritesOneBasketRowWithTheServicesValues)
 TEST_F(KoszykTest, BlankAndMissingValuesOfTheServiceAreWrittenAsTheRulesSay)
 {
     otworz(kWszystkie, QStringLiteral("  ")); // no sales register
-    sprzedaj("$Z4301", "Obiad dodatkowy");
+    sprzedaj("$Z97", "Obiad dodatkowy");
     EXPECT_EQ(banner(), kDodano);
     EXPECT_EQ(baza("select coalesce(J_M, 'null') || '|' || VAT_SPRZ || '|' || coalesce(VAT_SPRZ_OPIS, 'null') || '|' ||"
                    " coalesce(NUMER, 'null') || '|' || coalesce(PKWIU, 'null') || '|' || MODYFIKACJA_CENY || '|' ||"
-                   " ID_GRUPOWANIA || '|' || coalesce(SERIA, 'null') from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 4301"),
+                   " ID_GRUPOWANIA || '|' || coalesce(SERIA, 'null') from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"),
               "null|0|null|null|null|N|0|null");
 }
 
 TEST_F(KoszykTest, AServiceWithTwoItemsOfOneStoreWritesTwoPositionsAndTakesBothFromStock)
 {
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_EQ(banner(), kDodano);
-    EXPECT_EQ(koszyk(4301), "1");
+    EXPECT_EQ(koszyk(97), "1");
     EXPECT_EQ(baza("select list(P.ID_MAG || ':' || P.ILOSC || ':' || P.CENA_SPRZ_NETTO || ':' || P.VAT_SPRZ_OPIS || ':' ||"
                    " P.VAT_SPRZ || ':' || P.CENA_ZAK_WARZONA || ':' || P.K_MAGAZYNOWE || ':' || P.K_ROZLICZENIA_ZAKUPU, ' ')"
                    " from (select * from KURACJUSZE_KOSZYK_POW order by ID_MAG) P"),
               "4301:1.0000:4.00:8%:0.00:0.9000:310-43:731-43 4302:1.0000:1.00:5%:0.00:0.4000:310-43:731-43");
     EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK_POW P join KURACJUSZE_KOSZYK K on K.ID = P.ID_KURACJUSZE_KOSZYK"
-                   " where K.ID_KURACJUSZA = 4301 and K.ID_MAG = 4302"),
+                   " where K.ID_KURACJUSZA = 97 and K.ID_MAG = 4302"),
               "2");
     EXPECT_EQ(stan(4301), "39.0000");
     EXPECT_EQ(stan(4302), "11.0000");
@@ -78,13 +78,13 @@ TEST_F(KoszykTest, AServiceWithTwoItemsOfOneStoreWritesTwoPositionsAndTakesBothF
 
 TEST_F(KoszykTest, AnOptionOfAGroupIsNotTakenAndTwoStoresAreBothBooked)
 {
-    sprzedaj("$Z4301", "Deser dnia");
+    sprzedaj("$Z97", "Deser dnia");
     EXPECT_EQ(banner(), kDodano);
     EXPECT_EQ(baza("select list(ID_MAG) from KURACJUSZE_KOSZYK_POW"), "4306");
     EXPECT_EQ(stan(4306), "2.0000");
     EXPECT_EQ(stan(4307), "10.0000");
 
-    sprzedaj("$Z4301", "Kawa mrożona z lodami");
+    sprzedaj("$Z97", "Kawa mrożona z lodami");
     EXPECT_EQ(banner(), kDodano);
     EXPECT_EQ(stan(4301), "39.0000");
     EXPECT_EQ(stan(4309), "18.0000");
@@ -93,47 +93,47 @@ TEST_F(KoszykTest, AnOptionOfAGroupIsNotTakenAndTwoStoresAreBothBooked)
 
 TEST_F(KoszykTest, RefusalsLeaveNothingBehindAndTheNextSaleWorks)
 {
-    wykonaj(druga(), "update KURACJUSZE set LIMIT_KOSZYKA = 30 where ID = 4303");
+    wykonaj(druga(), "update KURACJUSZE set LIMIT_KOSZYKA = 30 where ID = 99");
     const struct {
         const char* kod;
         const char* usluga;
         const char* komunikat;
     } przypadki[] = {
-        {"$Z4302", "Herbata owocowa", "Koszyk zablokowany!"},
-        {"$Z4303", "Obiad dodatkowy", "Przekroczony limit kwoty w koszyku!"},
-        {"$Z4301", "Koktajl owocowy", "Nie ma wystarczającej ilości towarów!"},
-        {"$Z4301", "Ciasto drożdżowe", "Nie ma wystarczającej ilości towarów!"},
-        {"$Z4301", "Woda z cytryną", "Nie ma wystarczającej ilości towarów!"},
+        {"$Z98", "Herbata owocowa", "Koszyk zablokowany!"},
+        {"$Z99", "Obiad dodatkowy", "Przekroczony limit kwoty w koszyku!"},
+        {"$Z97", "Koktajl owocowy", "Nie ma wystarczającej ilości towarów!"},
+        {"$Z97", "Ciasto drożdżowe", "Nie ma wystarczającej ilości towarów!"},
+        {"$Z97", "Woda z cytryną", "Nie ma wystarczającej ilości towarów!"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.usluga);
         sprzedaj(QString::fromLatin1(p.kod), QString::fromUtf8(p.usluga));
         EXPECT_EQ(banner(), QString::fromUtf8(p.komunikat));
-        EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA > 4300"), "0");
+        EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA between 97 and 99"), "0");
         EXPECT_EQ(pozycje(), "0");
         EXPECT_EQ(blokady(), "0");
     }
     EXPECT_EQ(stan(4308), "0.9900");
-    sprzedaj("$Z4303", "Kawa z mlekiem");
+    sprzedaj("$Z99", "Kawa z mlekiem");
     EXPECT_EQ(banner(), kDodano);
-    EXPECT_EQ(koszyk(4303), "1");
+    EXPECT_EQ(koszyk(99), "1");
 }
 
 TEST_F(KoszykTest, APriceExactlyAtTheLimitSellsAndAGroszAboveIsRefused)
 {
-    // 4303 may take 6.00; tea costs 6.00
-    sprzedaj("$Z4303", "Herbata owocowa");
+    // 99 may take 6.00; tea costs 6.00
+    sprzedaj("$Z99", "Herbata owocowa");
     EXPECT_EQ(banner(), kDodano);
-    wykonaj(druga(), "update KURACJUSZE set LIMIT_KOSZYKA = 11.99 where ID = 4303");
-    sprzedaj("$Z4303", "Herbata owocowa");
+    wykonaj(druga(), "update KURACJUSZE set LIMIT_KOSZYKA = 11.99 where ID = 99");
+    sprzedaj("$Z99", "Herbata owocowa");
     EXPECT_EQ(banner(), "Przekroczony limit kwoty w koszyku!");
-    EXPECT_EQ(koszyk(4303), "1");
+    EXPECT_EQ(koszyk(99), "1");
 }
 
 TEST_F(KoszykTest, OneWholeUnitOfStockSells)
 {
     wykonaj(druga(), "update MAGAZYN set ILOSC = 1 where ID = 4308");
-    sprzedaj("$Z4301", "Koktajl owocowy");
+    sprzedaj("$Z97", "Koktajl owocowy");
     EXPECT_EQ(banner(), kDodano);
     EXPECT_EQ(stan(4308), "0.0000");
 }
@@ -143,14 +143,14 @@ TEST_F(KoszykTest, APatientServedAtAnotherStationIsRefusedWithTheHolder)
     wykonaj(druga(), "update or insert into KOMPUTERY_OPIS (MAC, OPIS) values ('AA-00-00-00-00-02', 'Kasa baru')");
     ustaw_id_stacji_lokalnej(QStringLiteral("AA-00-00-00-00-02"));
     TUnikat obca(druga());
-    ASSERT_TRUE(obca.Dodaj(QStringLiteral("KUR_SPRZ"), 4301, 3, 0));
+    ASSERT_TRUE(obca.Dodaj(QStringLiteral("KUR_SPRZ"), 97, 3, 0));
     ustaw_id_stacji_lokalnej(kStacja);
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_TRUE(banner().startsWith("Kuracjusz obsługiwany w innym miejscu! odbywa się na Kasa baru")) << banner().toStdString();
-    EXPECT_EQ(koszyk(4301), "0");
+    EXPECT_EQ(koszyk(97), "0");
     EXPECT_EQ(stan(4301), "40.0000");
     obca.Zwolnij();
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_EQ(banner(), kDodano);
 }
 
@@ -158,14 +158,14 @@ TEST_F(KoszykTest, AStoreLockedByAnotherStationRefusesTheSaleWithNothingWritten)
 {
     TUnikat obca(druga());
     ASSERT_TRUE(obca.Dodaj(QStringLiteral("MAG_SPIS"), 43, -1, 0));
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_EQ(banner(), "Wystąpił nieoczekiwany błąd!");
-    EXPECT_EQ(koszyk(4301), "0");
+    EXPECT_EQ(koszyk(97), "0");
     EXPECT_EQ(pozycje(), "0");
     EXPECT_EQ(stan(4301), "40.0000");
     obca.Zwolnij();
     EXPECT_EQ(blokady(), "0");
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_EQ(banner(), kDodano);
 }
 
@@ -178,36 +178,36 @@ TEST_F(KoszykTest, AStockMovementRefusedForTheSecondPositionUndoesTheWholeSale)
     wykonaj(druga(), "update MAGAZYN set ILOSC = 1.5 where ID in (4301, 4302)");
     wykonaj(druga(), "insert into USLUGI_POWIAZANE (ID, ID_USLUGI, ID_MAGAZYNU, ILOSC) values (4397, 4399, 4302, 1)");
     otworz(kWszystkie + QStringLiteral(",4399"));
-    sprzedaj("$Z4301", "Podwójne espresso");
+    sprzedaj("$Z97", "Podwójne espresso");
     EXPECT_EQ(banner(), "Błąd zmiany stanu pozycji: Mleko (porcja)!");
-    EXPECT_EQ(koszyk(4301), "0");
+    EXPECT_EQ(koszyk(97), "0");
     EXPECT_EQ(pozycje(), "0");
     EXPECT_EQ(stan(4301), "1.5000");
     EXPECT_EQ(stan(4302), "1.5000");
     EXPECT_EQ(blokady(), "0");
     // the same screen sells on
-    sprzedaj("$Z4301", "Herbata owocowa");
+    sprzedaj("$Z97", "Herbata owocowa");
     EXPECT_EQ(banner(), kDodano);
-    EXPECT_EQ(koszyk(4301), "1");
+    EXPECT_EQ(koszyk(97), "1");
 }
 
 // The limit read before the patient is locked may be stale: a sale another station commits
 // in between must count.
 TEST_F(KoszykTest, TheLimitIsReadAgainOnceThePatientIsLocked)
 {
-    // 4301 may take 100; another station fills 95 of it meanwhile
+    // 97 may take 100; another station fills 95 of it meanwhile
     ekran->po_odczycie_limitu = [this] {
-        wykonaj(druga(), "insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, ILOSC, CENA, NAZWA, TYP) values (4301, 1, 95, 'Masaż', 'U')");
+        wykonaj(druga(), "insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, ILOSC, CENA, NAZWA, TYP) values (97, 1, 95, 'Masaż', 'U')");
     };
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_EQ(banner(), "Przekroczony limit kwoty w koszyku!");
-    EXPECT_EQ(koszyk(4301), "1");
+    EXPECT_EQ(koszyk(97), "1");
     EXPECT_EQ(stan(4301), "40.0000");
 
-    ekran->po_odczycie_limitu = [this] { wykonaj(druga(), "update KURACJUSZE set BLOKUJ_KOSZYK = 'T' where ID = 4303"); };
-    sprzedaj("$Z4303", "Herbata owocowa");
+    ekran->po_odczycie_limitu = [this] { wykonaj(druga(), "update KURACJUSZE set BLOKUJ_KOSZYK = 'T' where ID = 99"); };
+    sprzedaj("$Z99", "Herbata owocowa");
     EXPECT_EQ(banner(), "Koszyk zablokowany!");
-    EXPECT_EQ(koszyk(4303), "0");
+    EXPECT_EQ(koszyk(99), "0");
     EXPECT_EQ(blokady(), "0");
 }
 
@@ -223,9 +223,9 @@ TEST_F(KoszykTest, TheConnectionLostDuringASaleLeavesNothingAndSaysSo)
         wykonaj(druga(), "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + polaczenie);
     };
     ekran->po_wierszu_koszyka = zerwij;
-    sprzedaj("$Z4301", "Kawa z mlekiem");
+    sprzedaj("$Z97", "Kawa z mlekiem");
     EXPECT_EQ(banner(), "Błąd połączenia z bazą!");
-    EXPECT_EQ(koszyk(4301), "0");
+    EXPECT_EQ(koszyk(97), "0");
     EXPECT_EQ(pozycje(), "0");
     EXPECT_EQ(stan(4301), "40.0000");
     EXPECT_EQ(blokady(), "0");

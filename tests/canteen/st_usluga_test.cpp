@@ -146,14 +146,14 @@ TEST_F(StUslugaTest, ASettingThatIsNoListOfIntegersShowsNoServiceAndNoError)
 TEST_F(StUslugaTest, CardsShowThePatientOrTheirMessage)
 {
     otworz();
-    karta("$Z4301");
+    karta("$Z97");
     EXPECT_EQ(ekran->nazwiskoimie->text(), "Mazur Anna");
     EXPECT_EQ(ekran->nrpokoju->text(), "101");
     EXPECT_EQ(ekran->obiekt->text(), "Sanatorium „Jodła”");
     EXPECT_EQ(ekran->pobyt->text(), "Pobyt komercyjny");
     EXPECT_EQ(ekran->dieta->text(), " - ");
     EXPECT_EQ(ekran->nrstolika->text(), " - ");
-    EXPECT_EQ(ekran->id_kuracjusza(), 4301);
+    EXPECT_EQ(ekran->id_kuracjusza(), 97);
     EXPECT_EQ(ekran->Edit1->text(), "");
     EXPECT_EQ(DM1->AktywnyEdit, ekran->Edit1);
 
@@ -176,7 +176,7 @@ TEST_F(StUslugaTest, CardsShowThePatientOrTheirMessage)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.kod);
-        karta("$Z4301");
+        karta("$Z97");
         karta(QString::fromLatin1(p.kod));
         EXPECT_EQ(banner(), QString::fromUtf8(p.komunikat));
         EXPECT_EQ(ekran->nazwiskoimie->text(), " - ");
@@ -194,7 +194,7 @@ TEST_F(StUslugaTest, TouchesOutsideTheAddIconAskNothing)
     otworz();
     dotknij(wiersz("Herbata owocowa"), 0);
     EXPECT_EQ(banner(), "Zbliż kartę kuracjusza przed dodaniem usługi!");
-    karta("$Z4301");
+    karta("$Z97");
     ekran->Komunikat_tTimer();
     for (int c : {0, 1}) {
         dotknij(wiersz("Herbata owocowa"), c);
@@ -204,7 +204,7 @@ TEST_F(StUslugaTest, TouchesOutsideTheAddIconAskNothing)
     odpowiedz = false;
     dotknij(wiersz("Herbata owocowa"), 2);
     EXPECT_EQ(pytania, QStringList{"Czy chcesz dodać wybraną usługę?"});
-    EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 4301"), "0");
+    EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"), "0");
 }
 
 TEST_F(StUslugaTest, ClockShowsTheStationsLocalTimeWithThePlainMonthName)

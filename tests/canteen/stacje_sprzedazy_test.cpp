@@ -36,7 +36,7 @@ QString jedna(fb::Connection* c, const QString& sql)
     return s.eof() || s.isNull(0) ? QStringLiteral("null") : s.text(0).trimmed();
 }
 
-// The child's side: a station of its own sells coffee to patient 4301 until the basket is full.
+// The child's side: a station of its own sells coffee to patient 97 until the basket is full.
 TEST(StacjaSprzedajaca, DISABLED_Sprzedawaj)
 {
     const QString baza = qEnvironmentVariable("KIOSK_SPRZEDAZ_BAZA");
@@ -60,7 +60,7 @@ TEST(StacjaSprzedajaca, DISABLED_Sprzedawaj)
     {
         Tst_usluga ekran(u);
         ekran.show();
-        ekran.pokaz_kuracjusza(4301);
+        ekran.pokaz_kuracjusza(97);
         // a slow station: the other one may sell between its first look at the limit and its lock
         ekran.po_odczycie_limitu = [nr] { QThread::msleep(nr == 1 ? 60 : 0); };
         for (int proba = 0; proba < 400; ++proba) {
@@ -120,7 +120,7 @@ TEST_F(StacjeSprzedazyTest, TwoStationProcessesNeverFillABasketBeyondItsLimit)
         fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
         t.start();
         fb::Statement s(&t);
-        s.setSql("update KURACJUSZE set LIMIT_KOSZYKA = 50 where ID = 4301");
+        s.setSql("update KURACJUSZE set LIMIT_KOSZYKA = 50 where ID = 97");
         s.execute();
         t.commit();
     }
@@ -154,14 +154,14 @@ TEST_F(StacjeSprzedazyTest, TwoStationProcessesNeverFillABasketBeyondItsLimit)
         przebieg << QStringLiteral("stacja %1: sprzedane %2, kuracjusz zajęty %3").arg(s + 1).arg(pola[1], pola[2]);
     }
     EXPECT_EQ(sprzedane, 6);
-    EXPECT_EQ(jedna(c.get(), "select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 4301"), "6");
-    EXPECT_EQ(jedna(c.get(), "select sum(ILOSC * CENA) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 4301"), "45.0000");
+    EXPECT_EQ(jedna(c.get(), "select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"), "6");
+    EXPECT_EQ(jedna(c.get(), "select sum(ILOSC * CENA) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"), "45.0000");
     EXPECT_EQ(jedna(c.get(), "select count(*) from KURACJUSZE_KOSZYK_POW"), "12");
     EXPECT_EQ(jedna(c.get(), "select ILOSC from MAGAZYN where ID = 4301"), "34.0000");
     EXPECT_EQ(jedna(c.get(), "select ILOSC from MAGAZYN where ID = 4302"), "6.0000");
     EXPECT_EQ(jedna(c.get(), "select count(*) from UNIKATY_AKTYWNE"), "0");
     // each row names the station that sold it
-    EXPECT_EQ(jedna(c.get(), "select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 4301 and KOMPUTER starting with '5A-1E-00-00-00-0'"), "6");
+    EXPECT_EQ(jedna(c.get(), "select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97 and KOMPUTER starting with '5A-1E-00-00-00-0'"), "6");
     std::printf("%s\n", qPrintable(przebieg.join(QLatin1String("; "))));
 }
 
