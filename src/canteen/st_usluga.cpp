@@ -365,6 +365,17 @@ void Tst_usluga::showEvent(QShowEvent* e)
         WczytajUslugi();
 }
 
+bool Tst_usluga::eventFilter(QObject* obj, QEvent* e)
+{
+    // The service name's column takes what the quantity and icon columns leave.
+    if (lista_u && e->type() == QEvent::Resize && obj == lista_u->viewport()) {
+        const int reszta = lista_u->viewport()->width() - lista_u->ColWidths(1) - lista_u->ColWidths(2);
+        if (reszta > 0 && reszta != lista_u->ColWidths(0))
+            lista_u->setColWidths(0, reszta);
+    }
+    return TEkranKarty::eventFilter(obj, e);
+}
+
 void Tst_usluga::done(int r)
 {
     if (IBPozPow)

@@ -94,7 +94,7 @@ public:
     QLabel* pobyt;
     QLabel* dieta;
     QLabel* nrstolika;
-    TDBAdvStringGrid* lista_u;
+    TDBAdvStringGrid* lista_u = nullptr;
     widgets::PictureContainer ImageList1; // 34 x 34: 0 the add icon, 2 no stock quantity
 
     void WczytajUslugi();
@@ -135,6 +135,7 @@ protected:
     QWidget* lista_kart() const override;
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void czysc_kuracjusza();

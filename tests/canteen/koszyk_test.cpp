@@ -119,6 +119,19 @@ TEST_F(KoszykTest, RefusalsLeaveNothingBehindAndTheNextSaleWorks)
     EXPECT_EQ(koszyk(99), "1");
 }
 
+TEST_F(KoszykTest, AServiceGoneSinceTheListWasLoadedIsRefused)
+{
+    karta("$Z97");
+    const int r = wiersz("Obiad dodatkowy");
+    ASSERT_GT(r, 0);
+    wykonaj(druga(), "delete from USLUGI where ID = 4307");
+    dotknij(r, 2);
+    EXPECT_EQ(banner(), "Błąd dodania pozycji!");
+    EXPECT_EQ(koszyk(97), "0");
+    EXPECT_EQ(blokady(), "0");
+    EXPECT_EQ(wiersz("Obiad dodatkowy"), -1); // the list is loaded again
+}
+
 TEST_F(KoszykTest, APriceExactlyAtTheLimitSellsAndAGroszAboveIsRefused)
 {
     // 99 may take 6.00; tea costs 6.00

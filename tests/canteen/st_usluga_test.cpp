@@ -299,3 +299,32 @@ TEST_F(StUslugaTest, ArrowPicturesAndArrowKeysMoveTheList)
 }
 
 } // namespace
+
+#include "support/modalne.h"
+
+namespace {
+
+TEST_F(StUslugaTest, TheEntryFunctionShowsTheScreenModallyAndRestoresTheCardEdit)
+{
+    QLineEdit wlasny;
+    DM1->AktywnyEdit = &wlasny;
+    int wierszy = -1;
+    bool wlasny_edit_ekranu = false;
+    int szerokosc = 0, widok = 0;
+    gdy_modalne<Tst_usluga>([&](Tst_usluga* e) {
+        wierszy = e->lista_u->RowCount();
+        wlasny_edit_ekranu = DM1->AktywnyEdit == e->Edit1;
+        szerokosc = e->lista_u->ColWidths(0) + e->lista_u->ColWidths(1) + e->lista_u->ColWidths(2);
+        widok = e->lista_u->viewport()->width();
+        QTest::mouseClick(e->Image2, Qt::LeftButton);
+    });
+    UstawieniaSprzedazy u;
+    u.uslugi_dostepne = QStringLiteral("4301,4302");
+    EXPECT_EQ(pokaz_sprzedaz_uslug(u), 2);
+    EXPECT_EQ(wierszy, 3);
+    EXPECT_TRUE(wlasny_edit_ekranu); // the screen's own edit while shown, never the opener's
+    EXPECT_EQ(szerokosc, widok);   // the name column fills the width
+    EXPECT_EQ(DM1->AktywnyEdit, &wlasny);
+}
+
+} // namespace
