@@ -108,6 +108,10 @@ bool Tst_usluga::odczytaj_usluge(int id, DaneUslugi& u)
 bool Tst_usluga::DodajUsluge(int row, QString& komunikat)
 {
     komunikat.clear();
+    if (!IBTransaction1 || !IBTransaction1->isActive()) {
+        komunikat = QStringLiteral("Błąd połączenia z bazą!");
+        return false;
+    }
     Komunikat(QStringLiteral("Proszę czekać ..."), kolor_sukcesu());
     const int id_kur = id_kuracjusza();
     std::unique_ptr<TUnikat> blokada_kuracjusza;

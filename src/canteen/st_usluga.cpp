@@ -348,10 +348,10 @@ QWidget* Tst_usluga::lista_kart() const
 
 void Tst_usluga::showEvent(QShowEvent* e)
 {
+    QString blad;
     if (!e->spontaneous() && !IBTransaction1) {
         fb::Connection* baza = biezaca_baza();
         IBTransaction1 = std::make_unique<fb::Transaction>(baza, parametry_transakcji(0), fb::EndAction::Rollback);
-        IBTransaction1->start();
         IBKuracjusz = std::make_unique<fb::Dataset>(IBTransaction1.get());
         IBKuracjusz->setSql(sql_sprzedaz::IBKuracjusz);
         IBUslugi = std::make_unique<fb::Dataset>(IBTransaction1.get());
@@ -359,10 +359,25 @@ void Tst_usluga::showEvent(QShowEvent* e)
         IBPozPow = std::make_unique<fb::Dataset>(IBTransaction1.get());
         IBPozPow->setSql(sql_sprzedaz::PozPowSelect);
         IBPozPow->setInsertSql(sql_sprzedaz::PozPowInsert);
+        try {
+            IBTransaction1->start();
+        } catch (const fb::Error& b) {
+            blad = b.message();
+        }
     }
     TEkranKarty::showEvent(e);
-    if (!e->spontaneous())
-        WczytajUslugi();
+    if (e->spontaneous())
+        return;
+    // An error here must not leave the event handler: it is logged and shown.
+    if (blad.isEmpty()) {
+        try {
+            WczytajUslugi();
+        } catch (const fb::Error& b) {
+            blad = b.message();
+        }
+    }
+    if (!blad.isEmpty())
+        NieoczekiwanyBlad(blad);
 }
 
 bool Tst_usluga::eventFilter(QObject* obj, QEvent* e)
@@ -506,6 +521,10 @@ void Tst_usluga::pokaz_kuracjusza(int id_kur)
 
 void Tst_usluga::kartaWczytana(const QString& kod)
 {
+    if (!IBTransaction1 || !IBTransaction1->isActive()) {
+        NieoczekiwanyBlad(QStringLiteral("Sprzedaż usług: brak transakcji"));
+        return;
+    }
     QChar typ;
     const int id = dekoduj_kod(IBTransaction1.get(), kod, typ);
     if (typ == QLatin1Char('K')) {

@@ -328,3 +328,22 @@ TEST_F(StUslugaTest, TheEntryFunctionShowsTheScreenModallyAndRestoresTheCardEdit
 }
 
 } // namespace
+
+namespace {
+
+// Shown without a database: the screen says so and a card or a touch does no harm.
+TEST_F(StUslugaTest, WithoutTheDatabaseTheScreenShowsAnErrorInsteadOfFailing)
+{
+    DM1->IBBaza->close();
+    otworz();
+    EXPECT_EQ(banner(), "Nieoczekiwany błąd!");
+    EXPECT_EQ(ekran->lista_u->RowCount(), 1);
+    karta("$Z97");
+    EXPECT_EQ(banner(), "Nieoczekiwany błąd!");
+    EXPECT_EQ(ekran->nazwiskoimie->text(), " - ");
+    QString k;
+    EXPECT_FALSE(ekran->DodajUsluge(1, k));
+    EXPECT_EQ(k, "Błąd połączenia z bazą!");
+}
+
+} // namespace
