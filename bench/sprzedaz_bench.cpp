@@ -39,7 +39,7 @@ std::unique_ptr<fb::Connection> polacz(const QString& baza)
 
 QString tekst(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait", "read"}, fb::EndAction::Commit);
+    fb::Transaction t(c, fb::TransactionKind::ReadOnly);
     t.start();
     fb::Statement s(&t);
     s.setSql(sql);
@@ -118,7 +118,7 @@ int stacja(const QString& baza, int nr, int pacjenci, int proby)
 
 void przygotuj(fb::Connection* c, int pacjenci)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
     t.start();
     for (int k = 0; k < pacjenci; ++k) {
         // limits of 20 to 40 zł: a few sales each

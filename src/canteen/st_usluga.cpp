@@ -351,7 +351,7 @@ void Tst_usluga::showEvent(QShowEvent* e)
     QString blad;
     if (!e->spontaneous() && !IBTransaction1) {
         fb::Connection* baza = biezaca_baza();
-        IBTransaction1 = std::make_unique<fb::Transaction>(baza, parametry_transakcji(0), fb::EndAction::Rollback);
+        IBTransaction1 = std::make_unique<fb::Transaction>(baza, fb::TransactionKind::ReadCommitted);
         IBKuracjusz = std::make_unique<fb::Dataset>(IBTransaction1.get());
         IBKuracjusz->setSql(sql_sprzedaz::IBKuracjusz);
         IBUslugi = std::make_unique<fb::Dataset>(IBTransaction1.get());

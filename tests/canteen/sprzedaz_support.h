@@ -22,7 +22,7 @@ inline const QString kWszystkie = QStringLiteral("4301,4302,4303,4304,4305,4306,
 
 inline QString jeden(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait", "read"}, fb::EndAction::Commit);
+    fb::Transaction t(c, fb::TransactionKind::ReadOnly);
     t.start();
     fb::Statement s(&t);
     s.setSql(sql);
@@ -32,7 +32,7 @@ inline QString jeden(fb::Connection* c, const QString& sql)
 
 inline void wykonaj(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setParamCheck(false);

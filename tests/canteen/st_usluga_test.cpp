@@ -228,7 +228,7 @@ TEST_F(StUslugaTest, BannerReturnsToThePromptAfterOneAndAHalfSeconds)
 // Every statement of the sale prepares, unchanged, on the resort database.
 TEST_F(StUslugaTest, EveryCatalogueStatementPrepares)
 {
-    auto t = utworz_transakcje(0);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
     for (const auto& p : sql_sprzedaz::katalog()) {
         SCOPED_TRACE(p.nazwa);

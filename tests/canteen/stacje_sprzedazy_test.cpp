@@ -28,7 +28,7 @@ const QString kLimit = QStringLiteral("Przekroczony limit kwoty w koszyku!");
 
 QString jedna(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait", "read"}, fb::EndAction::Commit);
+    fb::Transaction t(c, fb::TransactionKind::ReadOnly);
     t.start();
     fb::Statement s(&t);
     s.setSql(sql);
@@ -117,7 +117,7 @@ TEST_F(StacjeSprzedazyTest, TwoStationProcessesNeverFillABasketBeyondItsLimit)
 {
     // 50 zł for coffee at 7.50: six cups, whichever station sells them
     {
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql("update KURACJUSZE set LIMIT_KOSZYKA = 50 where ID = 97");
