@@ -55,6 +55,12 @@ TEST_F(KoszykTest, BlankAndMissingValuesOfTheServiceAreWrittenAsTheRulesSay)
                    " coalesce(NUMER, 'null') || '|' || coalesce(PKWIU, 'null') || '|' || MODYFIKACJA_CENY || '|' ||"
                    " ID_GRUPOWANIA || '|' || coalesce(SERIA, 'null') from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"),
               "null|0|null|null|null|N|0|null");
+    // a rate or grouping below zero means none
+    wykonaj(druga(), "update USLUGI set VAT = -1, ID_GRUPOWANIA = -3 where ID = 4301");
+    sprzedaj("$Z97", "Herbata owocowa");
+    EXPECT_EQ(banner(), kDodano);
+    EXPECT_EQ(baza("select coalesce(VAT_SPRZ, -99) || '|' || coalesce(ID_GRUPOWANIA, -99) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97 and ID_MAG = 4301"),
+              "-99|-99");
 }
 
 TEST_F(KoszykTest, AServiceWithTwoItemsOfOneStoreWritesTwoPositionsAndTakesBothFromStock)

@@ -157,6 +157,15 @@ TEST_F(StUslugaTest, CardsShowThePatientOrTheirMessage)
     EXPECT_EQ(ekran->Edit1->text(), "");
     EXPECT_EQ(DM1->AktywnyEdit, ekran->Edit1);
 
+    // today's diet and the dining table
+    wykonaj(druga(), "insert into DIETY (ID, NAZWA) values (4301, 'Lekkostrawna')");
+    wykonaj(druga(), "insert into KURACJUSZE_POSILKI (ID_KURACJUSZA, DATA, DIETA) values (97, current_date, 4301)");
+    wykonaj(druga(), "insert into JADLODAJNIA_STOLIKI (ID, ID_OBIEKTU, STOLIK, NR_STOLIKA, OPIS) values (4301, 1, 'A ', 3, 'przy oknie')");
+    wykonaj(druga(), "update KURACJUSZE set STOLIK_ID = 4301 where ID = 97");
+    karta("$Z97");
+    EXPECT_EQ(ekran->dieta->text(), "Lekkostrawna");
+    EXPECT_EQ(ekran->nrstolika->text(), "A/3 - przy oknie");
+
     karta("$Z1"); // with a photo
     EXPECT_EQ(ekran->nazwiskoimie->text(), "Kowalska Zofia");
     ASSERT_FALSE(ekran->zdjecie->pixmap().isNull());
