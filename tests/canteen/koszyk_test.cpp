@@ -120,9 +120,13 @@ TEST_F(KoszykTest, RefusalsLeaveNothingBehindAndTheNextSaleWorks)
         EXPECT_EQ(blokady(), "0");
     }
     EXPECT_EQ(stan(4308), "0.9900");
+    const fb::Transaction* transakcja = ekran->IBTransaction1.get();
     sprzedaj("$Z99", "Kawa z mlekiem");
     EXPECT_EQ(banner(), kDodano);
     EXPECT_EQ(koszyk(99), "1");
+    // one transaction for the screen's life, kept by retaining commits and rollbacks
+    EXPECT_EQ(ekran->IBTransaction1.get(), transakcja);
+    EXPECT_TRUE(ekran->IBTransaction1->isActive());
 }
 
 TEST_F(KoszykTest, AServiceGoneSinceTheListWasLoadedIsRefused)
