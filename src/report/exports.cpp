@@ -3,6 +3,8 @@
 #include "fb/dataset.h"
 #include "platform/folders.h"
 #include "platform/settingsstore.h"
+#include "report/filterlibrary.h"
+#include "report/report.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -244,9 +246,61 @@ QString mailProgram()
 
 } // namespace
 
+namespace {
+
+// The program named by $KIOSK_XDG_EMAIL needs nothing more; xdg-email needs the desktop's
+// mail handler, which xdg-mime names.
+enum class MailCheck { Yes, No, AskDesktop };
+MailCheck mailCheck(QString* xdgMime)
+{
+    const QString env = qEnvironmentVariable("KIOSK_XDG_EMAIL");
+    if (!env.isEmpty())
+        return QFileInfo(env).isFile() && QFileInfo(env).isExecutable() ? MailCheck::Yes : MailCheck::No;
+    *xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty() || xdgMime->isEmpty())
+        return MailCheck::No;
+    return MailCheck::AskDesktop;
+}
+
+const QStringList kMailHandlerQuery{QStringLiteral("query"), QStringLiteral("default"),
+                                    QStringLiteral("x-scheme-handler/mailto")};
+
+} // namespace
+
 bool MailAvailable()
 {
-    return !mailProgram().isEmpty();
+    QString mime;
+    const MailCheck c = mailCheck(&mime);
+    if (c != MailCheck::AskDesktop)
+        return c == MailCheck::Yes;
+    QProcess p;
+    p.start(mime, kMailHandlerQuery);
+    if (!p.waitForFinished(5000))
+        return false;
+    return p.exitStatus() == QProcess::NormalExit && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void MailAvailableAsync(QObject* context, std::function<void(bool)> done)
+{
+    QString mime;
+    const MailCheck c = mailCheck(&mime);
+    if (c != MailCheck::AskDesktop) {
+        done(c == MailCheck::Yes);
+        return;
+    }
+    // Asking the desktop for its mail handler takes a process; the caller does not wait for it.
+    auto* p = new QProcess(context);
+    QObject::connect(p, &QProcess::finished, context, [p, done] {
+        done(p->exitStatus() == QProcess::NormalExit && !p->readAllStandardOutput().trimmed().isEmpty());
+        p->deleteLater();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, context, [p, done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            done(false);
+            p->deleteLater();
+        }
+    });
+    p->start(mime, kMailHandlerQuery);
 }
 
 bool SendMailWithAttachments(const QString& subject, const QString& body, const QStringList& files,
@@ -390,39 +444,23 @@ void PreviewExports::save2Csv(const ExportReport& report)
     }
 }
 
-QString reportSaveFilter(const QList<ExportFormat>& formats)
-{
-    QString f = QStringLiteral("plik QuickReport (*.QRP)|*.QRP");
-    for (const ExportFormat& fmt : formats)
-        f += QStringLiteral("|%1 (*.%2)|*.%2").arg(fmt.description, fmt.extension);
-    return f;
-}
-
-QString extensionForFilterIndex(int index, const QList<ExportFormat>& formats, const QString& defaultSaveType)
+QString extensionForFilterIndex(int index, const FilterLibrary& library, const QString& defaultSaveType)
 {
     if (index == 1)
         return QStringLiteral("QRP");
+    const auto& formats = library.entries();
     if (index >= 2 && index - 2 < formats.size())
         return formats[index - 2].extension;
     return defaultSaveType.toUpper();
 }
 
-void PreviewExports::saveReport(const ExportReport& report, const std::function<void(const QString&)>& saveReportFile,
-                                const QList<ExportFormat>& extraFormats, const QString& defaultSaveType)
+void PreviewExports::saveReport(const ReportPrinter& pages, const QString& reportTitle, const FilterLibrary& library,
+                                const QString& defaultSaveType)
 {
     try {
-        QList<ExportFormat> formats;
-        formats.append({QStringLiteral("Plik PDF"), QStringLiteral("PDF"), [&](const QString& path) {
-                            try {
-                                exportPdf(report, path);
-                            } catch (const PdfError& e) {
-                                m_ui.message(kBladZapisuPliku + e.message());
-                            }
-                        }});
-        formats += extraFormats;
         int index = ReadExportFilterIndex();
-        QString path = m_ui.askReportPath(QStringLiteral("Zapisz raport"), reportSaveFilter(formats),
-                                          MakeSafeFileName(report.pdf.reportTitle), &index);
+        QString path = m_ui.askReportPath(QStringLiteral("Zapisz raport"), library.dialogFilter(),
+                                          MakeSafeFileName(reportTitle), &index);
         if (path.isEmpty())
             return;
         if (IsFileLocked(path)) {
@@ -432,18 +470,18 @@ void PreviewExports::saveReport(const ExportReport& report, const std::function<
         WriteExportFilterIndex(index);
         QString ext = QFileInfo(path).suffix().toUpper();
         if (ext.isEmpty()) {
-            ext = extensionForFilterIndex(index, formats, defaultSaveType);
-            path += QLatin1Char('.') + ext.toLower();
+            ext = extensionForFilterIndex(index, library, defaultSaveType);
+            path += QLatin1Char('.') + ext;
         }
+        QString error;
         if (ext == QLatin1String("QRP")) {
-            saveReportFile(path);
+            if (!pages.save(path, &error))
+                m_ui.message(kNieoczekiwanyBlad + error);
             return;
         }
-        for (const ExportFormat& f : std::as_const(formats))
-            if (f.extension.compare(ext, Qt::CaseInsensitive) == 0) {
-                f.write(path);
-                return;
-            }
+        // A format nobody registered writes nothing.
+        if (auto filter = library.filterFor(ext); filter && !filter->write(pages, path, &error))
+            m_ui.message(kNieoczekiwanyBlad + error);
     } catch (const std::exception& e) {
         m_ui.message(kNieoczekiwanyBlad + QString::fromStdString(e.what()));
     }
