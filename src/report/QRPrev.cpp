@@ -465,27 +465,20 @@ void TQRStandardPreview::FormShow()
 {
     Report* r = PreviewReport;
     if (r && r->parentComposite && FQRPrinter) {
-        const PrinterSettings& c = r->parentComposite->printerSettings;
-        PrinterSettings& p = FQRPrinter->settings;
-        p.printerIndex = c.printerIndex;
-        p.printerName = c.printerName;
-        p.outputBin = c.outputBin;
-        p.useCustomBin = c.useCustomBin;
-        p.customBinCode = c.customBinCode;
-        p.copies = c.copies;
-        p.duplex = c.duplex;
-        p.extendedDuplexFlag = c.extendedDuplexFlag;
-        p.extendedDuplex = c.extendedDuplex;
-        PrinterSettings& rs = r->printerSettings;
-        rs.printerIndex = c.printerIndex;
-        rs.printerName = c.printerName;
-        rs.outputBin = p.outputBin;
-        rs.useCustomBin = p.useCustomBin;
-        rs.customBinCode = p.customBinCode;
-        rs.copies = p.copies;
-        rs.duplex = p.duplex;
-        rs.extendedDuplexFlag = p.extendedDuplexFlag;
-        rs.extendedDuplex = p.extendedDuplex;
+        // The printer and its choices of the composite, into the preview's printer and the report.
+        auto take = [](PrinterSettings& to, const PrinterSettings& from) {
+            to.printerIndex = from.printerIndex;
+            to.printerName = from.printerName;
+            to.outputBin = from.outputBin;
+            to.useCustomBin = from.useCustomBin;
+            to.customBinCode = from.customBinCode;
+            to.copies = from.copies;
+            to.duplex = from.duplex;
+            to.extendedDuplexFlag = from.extendedDuplexFlag;
+            to.extendedDuplex = from.extendedDuplex;
+        };
+        take(FQRPrinter->settings, r->parentComposite->printerSettings);
+        take(r->printerSettings, FQRPrinter->settings);
     }
     RefreshPrinterControls();
     if (podajnik->currentIndex() < 0 && podajnik->count() > 0) {

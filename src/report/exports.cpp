@@ -1,6 +1,7 @@
 #include "report/exports.h"
 
 #include "fb/dataset.h"
+#include "fb/win1250.h"
 #include "platform/folders.h"
 #include "platform/settingsstore.h"
 #include "report/filterlibrary.h"
@@ -17,9 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -138,36 +137,6 @@ void AppendDataSetCSV(QStringList& lines, const fb::Dataset& dataset, const QLoc
     AppendDataSetCSV(lines, DatasetCsv(dataset, locale));
 }
 
-QByteArray toWindows1250(const QString& text)
-{
-    QByteArray in = text.toUtf8();
-    QByteArray out;
-    out.reserve(in.size());
-    iconv_t cd = iconv_open("CP1250", "UTF-8");
-    if (cd == iconv_t(-1))
-        return text.toLatin1();
-    char* src = in.data();
-    size_t left = size_t(in.size());
-    char buf[4096];
-    while (left > 0) {
-        char* dst = buf;
-        size_t room = sizeof buf;
-        const size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf, int(dst - buf));
-        if (r == size_t(-1) && errno != E2BIG) {
-            // A character Windows-1250 lacks: one "?" for its whole UTF-8 sequence.
-            out.append('?');
-            const unsigned char lead = static_cast<unsigned char>(*src);
-            size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            len = qMin(len, left);
-            src += len;
-            left -= len;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error)
 {
     if (IsFileLocked(path)) {
@@ -182,7 +151,7 @@ bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error)
         *error = QStringLiteral("%1: %2").arg(path, f.errorString());
         return false;
     }
-    const QByteArray bytes = toWindows1250(text);
+    const QByteArray bytes = fb::toWin1250(text);
     if (f.write(bytes) != bytes.size() || !f.commit()) {
         *error = QStringLiteral("%1: %2").arg(path, f.errorString());
         f.cancelWriting();

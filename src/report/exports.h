@@ -71,8 +71,6 @@ void AppendDataSetCSV(QStringList& lines, const fb::Dataset& dataset, const QLoc
 // A view of a dataset for the CSV export, formatted as above; the dataset must outlive it.
 std::unique_ptr<CsvSource> datasetCsvSource(const fb::Dataset& dataset, const QLocale& locale = QLocale::system());
 
-// Text in Windows-1250; characters it lacks become "?".
-QByteArray toWindows1250(const QString& text);
 // Writes the lines ended by CR LF, in Windows-1250 with no byte-order mark, through a
 // temporary file renamed into place. False with *error set on failure.
 bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error);

@@ -23,12 +23,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "druk_cups.h"
+#include "podglad_util.h"
 
 using namespace report;
 
@@ -151,17 +151,10 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-    // A button of the toolbar pressed: it must be offered (on the bar or in its overflow
-    // menu on a small screen) and enabled.
+    // A button of the toolbar pressed as its user would: offered and enabled.
     void kliknij(QToolButton* b)
     {
-        auto* bar = qobject_cast<QToolBar*>(b->parentWidget());
-        ASSERT_TRUE(bar);
-        bool offered = false;
-        for (QAction* a : bar->actions())
-            if (bar->widgetForAction(a) == b)
-                offered = a->isVisible();
-        ASSERT_TRUE(offered) << b->objectName().toStdString();
+        ASSERT_TRUE(podglad::oferowany(b)) << b->objectName().toStdString();
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         b->click();
         QCoreApplication::processEvents();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "druk_cups.h"
+#include "podglad_util.h"
 
 using namespace report;
 
@@ -390,42 +391,16 @@ TEST_F(PodgladTest, WyboryDrukarkiTrafiajaDoRaportuIZlozonego)
     okno->podajnik->setCurrentIndex(2);
     okno->podajnikChange();
 
-    const int przed = [] {
-        cups_job_t* jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "kiosk-tace", 0, CUPS_WHICHJOBS_ALL);
-        int id = 0;
-        for (int i = 0; i < n; ++i)
-            id = qMax(id, jobs[i].id);
-        cupsFreeJobs(n, jobs);
-        return id;
-    }();
+    const int przed = druk::ostatnieZadanie();
     klawisz(Qt::Key_F9);
     EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "kiosk-tace", 0, CUPS_WHICHJOBS_ALL);
-    int id = 0;
-    for (int i = 0; i < n; ++i)
-        id = qMax(id, jobs[i].id);
-    cupsFreeJobs(n, jobs);
+    const int id = druk::ostatnieZadanie();
     ASSERT_GT(id, przed);
     const auto z = druk::zadanie(id);
     EXPECT_EQ(z.value("copies"), "3");
     EXPECT_EQ(z.value("media-source"), "tray-1");
     EXPECT_EQ(z.value("sides"), "two-sided-long-edge");
     EXPECT_EQ(z.value("job-name"), "Raport próbny");
-}
-
-} // namespace
-
-namespace {
-
-bool widoczny(QToolButton* b)
-{
-    auto* bar = qobject_cast<QToolBar*>(b->parentWidget());
-    for (QAction* a : bar->actions())
-        if (bar->widgetForAction(a) == b)
-            return a->isVisible();
-    return false;
 }
 
 } // namespace
@@ -439,11 +414,11 @@ TEST_F(PodgladTest, KontrolerPodgladuUkrywaPrzyciski)
     k.showThumbs = false;
     raport.previewSetup = &k;
     otworz();
-    EXPECT_FALSE(widoczny(okno->Print));
-    EXPECT_FALSE(widoczny(okno->SaveReport));
-    EXPECT_FALSE(widoczny(okno->FindButton));
-    EXPECT_TRUE(widoczny(okno->LoadReport));
-    EXPECT_TRUE(widoczny(okno->nextPage));
+    EXPECT_FALSE(podglad::oferowany(okno->Print));
+    EXPECT_FALSE(podglad::oferowany(okno->SaveReport));
+    EXPECT_FALSE(podglad::oferowany(okno->FindButton));
+    EXPECT_TRUE(podglad::oferowany(okno->LoadReport));
+    EXPECT_TRUE(podglad::oferowany(okno->nextPage));
     EXPECT_FALSE(okno->Tabs->isVisible());
     EXPECT_EQ(panel(3), QStringLiteral("Raport próbny"));
 }
