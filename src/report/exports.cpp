@@ -139,7 +139,7 @@ void AppendDataSetCSV(QStringList& lines, const fb::Dataset& dataset, const QLoc
 
 bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error)
 {
-    if (IsFileLocked(path)) {
+    if (FileInUse(path)) {
         *error = QStringLiteral("%1: plik jest w użyciu lub tylko do odczytu").arg(path);
         return false;
     }
@@ -176,28 +176,32 @@ void WriteExportFilterIndex(int index)
     platform::SettingsStore::user().writeString(kUstawienia, QStringLiteral("FiltrExportu"), QString::number(index));
 }
 
-bool IsFileLocked(const QString& path)
+bool FileInUse(const QString& path)
 {
     const QByteArray p = QFile::encodeName(path);
+    if (::access(p.constData(), F_OK) != 0)
+        return false;
+    const int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true;
     bool locked = false;
-    if (::access(p.constData(), F_OK) == 0) {
-        const int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            locked = true;
-        } else {
-            // Another program's lock of either kind means the file is in use.
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
-                locked = true;
-            else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-                locked = true;
-            else
-                ::flock(fd, LOCK_UN);
-            ::close(fd);
-        }
-    }
+    // Another program's lock of either kind means the file is in use.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
+        locked = true;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        locked = true;
+    else
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return locked;
+}
+
+bool IsFileLocked(const QString& path)
+{
+    const bool locked = FileInUse(path);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     return locked;

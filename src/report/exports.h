@@ -81,6 +81,8 @@ void WriteExportFilterIndex(int index);
 
 // True when the file exists and cannot be opened for reading and writing, or another
 // program holds a lock on it.
+bool FileInUse(const QString& path);
+// The same, for the save dialog's answer: pending events are processed before it returns.
 bool IsFileLocked(const QString& path);
 
 // The mail client's compose window with the files attached (xdg-email, or the program in

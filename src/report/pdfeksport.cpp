@@ -363,7 +363,8 @@ void checkWritten(OutputFile& f, const QString& target)
 
 PdfDocumentFilter::Result PdfDocumentFilter::writePdfDocument(const PdfSource& source)
 {
-    if (IsFileLocked(m_fileName))
+    // No events run here: a printout is written this way in the middle of a screen's work.
+    if (FileInUse(m_fileName))
         throw PdfError(fileError(m_fileName, QStringLiteral("plik jest w użyciu lub tylko do odczytu")));
 
     // A file that cannot be finished is not left under the chosen name.
