@@ -37,7 +37,12 @@ protected:
 
 class EkranZabiegow : public FabrykaZabiegow {
 protected:
-    int pokaz(Tp_info& e) override { return pomiar::pierwsza_klatka(e, {e.lista->viewport()}); }
+    int pokaz(Tp_info& e) override
+    {
+        // The list and its counters load as the screen is shown.
+        QObject::connect(e.ibsumile, &fb::Dataset::afterOpen, &e, [] { pomiar::zaladowano(); });
+        return pomiar::pierwsza_klatka(e, {e.lista->viewport()});
+    }
 };
 
 class Fabryka : public FabrykaEkranow {

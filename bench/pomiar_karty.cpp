@@ -1,5 +1,6 @@
 #include "pomiar_karty.h"
 
+#include "app/dyspozycja.h"
 #include "app/glowne.h"
 #include "data/bazy_operacje.h"
 #include "data/polaczenie.h"
@@ -27,6 +28,12 @@ namespace {
 QElapsedTimer zegar;
 bool pokazano = false;
 qint64 chwila = 0;
+// Moments of the presentation under way (ns from the frame, -1 not reached): the dispatch
+// begins, the screen has its data.
+qint64 dyspozycja = -1, gotowy = -1;
+// Those steps of the counted presentations, in ms: reader to dispatch, dispatch to the
+// loaded screen, loaded to the first painted frame.
+std::vector<double> etap_czytnik, etap_ekran, etap_klatka;
 
 // Notes that a widget has painted.
 class Malowanie : public QObject {
@@ -48,8 +55,14 @@ double mediana(std::vector<double> v)
 
 } // namespace
 
+void zaladowano()
+{
+    gotowy = zegar.nsecsElapsed();
+}
+
 int pierwsza_klatka(QDialog& ekran, std::initializer_list<QWidget*> malowane)
 {
+    gotowy = zegar.nsecsElapsed();
     std::vector<std::unique_ptr<Malowanie>> filtry;
     for (QWidget* w : malowane) {
         filtry.push_back(std::make_unique<Malowanie>());
@@ -82,10 +95,15 @@ Stanowisko::Stanowisko(const QString& baza, QChar tryb) : m_baza(baza)
     m_forma->tryb = tryb;
     m_forma->kuracjusz_timeout = 60;
     m_forma->pracownik_timeout = 60;
+    ustaw_sluchacza_komunikatow([](const QString&, const QColor&) {
+        if (dyspozycja < 0)
+            dyspozycja = zegar.nsecsElapsed();
+    });
 }
 
 Stanowisko::~Stanowisko()
 {
+    ustaw_sluchacza_komunikatow({});
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -118,6 +136,7 @@ bool Stanowisko::otworz_czytnik()
 double Stanowisko::przyloz(const QByteArray& numer)
 {
     pokazano = false;
+    dyspozycja = gotowy = -1;
     const QByteArray ramka = "\x02" + numer + "\x03";
     zegar.restart();
     if (::write(m_master, ramka.constData(), size_t(ramka.size())) != ramka.size())
@@ -134,6 +153,11 @@ double Stanowisko::przyloz(const QByteArray& numer)
     if (!pokazano) {
         std::fprintf(stderr, "card %s: no painted screen within 10 s\n", numer.constData());
         return -1;
+    }
+    if (dyspozycja >= 0 && gotowy >= dyspozycja) {
+        etap_czytnik.push_back(double(dyspozycja) / 1e6);
+        etap_ekran.push_back(double(gotowy - dyspozycja) / 1e6);
+        etap_klatka.push_back(double(chwila - gotowy) / 1e6);
     }
     return double(chwila) / 1e6;
 }
@@ -170,6 +194,9 @@ Wyniki porownaj(int rozgrzewka, int rund, const std::function<double()>& ekran, 
         }
         podloga();
     }
+    etap_czytnik.clear();
+    etap_ekran.clear();
+    etap_klatka.clear();
     for (int r = 0; r < rund; ++r) {
         double e = 0, p = 0;
         if (r % 2 == 0) {
@@ -214,6 +241,10 @@ bool wypisz(const char* nazwa, const Wyniki& w, const Cele& cele, const QString&
     std::printf("  screen / floor                 min %7.2f  median %7.2f  max %7.2f"
                 "   (goal: median at most %.2f, max at most %.2f) %s\n",
                 rmin, rmed, rmax, cele.mediana, cele.maksimum, ok ? "met" : "NOT MET");
+    if (!etap_ekran.empty())
+        std::printf("  steps of the screen (median)   reader to dispatch %.2f, dispatch to data loaded %.2f, "
+                    "loaded to first frame %.2f ms\n",
+                    mediana(etap_czytnik), mediana(etap_ekran), mediana(etap_klatka));
     std::printf("  (round by round                min %7.2f  median %7.2f  max %7.2f)\n", *imin, mediana(ilorazy),
                 *imax);
     std::fflush(stdout);

@@ -35,6 +35,10 @@ namespace pomiar {
 // cancel result (the route goes on as after a closed screen).
 int pierwsza_klatka(QDialog& ekran, std::initializer_list<QWidget*> malowane);
 
+// Notes that the screen under measurement has its data, for a screen that loads as it is
+// shown (pierwsza_klatka() notes the moment it is called otherwise).
+void zaladowano();
+
 // A station of the given mode reading cards from a pseudo-terminal; the program's
 // connection settings point at `baza`.
 class Stanowisko {
