@@ -96,8 +96,7 @@ protected:
         envTmp = std::make_unique<EnvGuard>("TMPDIR", QFile::encodeName(dir.filePath("tmp")));
 
         polaczenie = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(polaczenie.get(), QStringList{"read", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
+        tr = std::make_unique<fb::Transaction>(polaczenie.get(), fb::TransactionKind::ReadOnly);
         kuracjusze = std::make_unique<fb::Dataset>(tr.get());
         kuracjusze->setSql("select ID, NAZWISKO, IMIE, DATA_UR from KURACJUSZE where ID in (2, 4, 6) order by ID");
         kuracjusze->open();
