@@ -466,18 +466,29 @@ void Ttryb_stolowka::wypelnij_liste(QChar posilek, int s1, int s2)
         wpisz_ilosci(lista, 4, 0, QStringLiteral("maroon"), 0, 0);
         return;
     }
+    // A message the count interrupts (a card's outcome) comes back after it, so the
+    // waiting text never hides it.
+    const bool byl_komunikat = Komunikat_t->isActive();
+    const QString komunikat = Tresc->text();
+    const QColor kolor = Tresc->palette().color(QPalette::Window);
     Komunikat(QStringLiteral("Proszę czekać ..."), kolor_sukcesu());
     Komunikat_t->stop(); // the waiting text stays for the whole count
     Tresc->repaint();
 
     struct Sprzatanie {
         Ttryb_stolowka* t;
+        bool byl;
+        QString tekst;
+        QColor kolor;
         ~Sprzatanie()
         {
             t->lista1->setUpdatesEnabled(true);
-            t->Komunikat_tTimer();
+            if (byl)
+                t->Komunikat(tekst, kolor);
+            else
+                t->Komunikat_tTimer();
         }
-    } sprzatanie{this};
+    } sprzatanie{this, byl_komunikat, komunikat, kolor};
     lista1->setUpdatesEnabled(false);
 
     auto q = nowe_zapytanie(4);
