@@ -360,7 +360,7 @@ int Tstol_pok_info::stan_wiersza(int wiersz) const
     if (wiersz < 1 || wiersz > IBOsoby->recordCount())
         return -1;
     bool ok = false;
-    const int stan = wartosc_znacznika(lista->Cells(0, wiersz), QStringLiteral("ID")).toInt(&ok);
+    const int stan = wartosc_znacznika(lista->Cells(0, wiersz), QStringLiteral("[@ID:")).trimmed().toInt(&ok);
     return ok ? stan : -1;
 }
 
