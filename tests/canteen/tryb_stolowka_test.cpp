@@ -2,6 +2,8 @@
 #include "canteen/stolowka_info.h"
 #include "canteen/stolowka_pokoj_info.h"
 #include "data/bazy_operacje.h"
+#include "fb/database.h"
+#include "fb/statement.h"
 #include "screens/klawiatura.h"
 #include "screens/pytaj.h"
 #include "support/fixtures.h"
@@ -269,6 +271,48 @@ TEST_F(TrybStolowkaTest, LogoNeedsRights)
     QTest::mouseClick(e->usluga, Qt::LeftButton);
     EXPECT_EQ(serwis, 1);
     EXPECT_EQ(sprzedaz, 1);
+}
+
+// A count asked for while one runs (the refresh timer inside a child window's loop)
+// waits for it and runs once after it.
+TEST_F(TrybStolowkaTest, NeverTwoCountsAtOnce)
+{
+    auto e = ekran();
+    int wywolania = 0;
+    e->ustawienia = [&] {
+        ++wywolania;
+        if (wywolania == 1) {
+            EXPECT_TRUE(e->liczy());
+            e->policz_posilki(QLatin1Char('S'));
+            EXPECT_EQ(wywolania, 1);
+        }
+        return u;
+    };
+    e->policz_posilki(QLatin1Char('S'));
+    EXPECT_EQ(wywolania, 2);
+    EXPECT_FALSE(e->liczy());
+}
+
+// Another station's entry shows after the refresh timer's count.
+TEST_F(TrybStolowkaTest, RefreshTimerShowsOtherStationsEntries)
+{
+    auto e = ekran();
+    EXPECT_EQ(e->odswiez_liste->interval(), 300000);
+    ASSERT_TRUE(e->odswiez_liste->isActive());
+    {
+        auto druga = testy::polacz(kopia->sciezka());
+        fb::Transaction t(druga.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql(QStringLiteral("insert into STOLOWKI_WEJSCIA (TYP_KONSUMENTA, ID_KONSUMENTA, POSILEK, ID_STOLOWKI) values ('K', 20, 'S', 1)"));
+        s.execute();
+        t.commit();
+    }
+    EXPECT_EQ(liczba(e->lista, 3, 0), QStringLiteral("1"));
+    e->odswiez_liste->setInterval(1);
+    e->odswiez_liste->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liczba(e->lista, 3, 0) == QStringLiteral("2"); }, 2000));
+    EXPECT_TRUE(e->odswiez_liste->isActive()); // started again by that count
 }
 
 // The server gone: the count fails, the banner says so, the refresh timer runs again.
