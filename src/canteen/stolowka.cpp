@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,7 +37,7 @@ void tlo(QWidget* w, const QColor& kolor)
 }
 
 // The three 18 x 18 pictures of the count grids: residents, reservations, sums.
-QPixmap obraz_liczby(int indeks)
+QPixmap rysuj_obraz_liczby(int indeks)
 {
     QPixmap pm(18, 18);
     pm.fill(Qt::transparent);
@@ -64,6 +65,12 @@ QPixmap obraz_liczby(int indeks)
     return pm;
 }
 
+const QPixmap& obraz_liczby(int indeks)
+{
+    static const QPixmap obrazy[3] = {rysuj_obraz_liczby(0), rysuj_obraz_liczby(1), rysuj_obraz_liczby(2)};
+    return obrazy[qBound(0, indeks, 2)];
+}
+
 // Cells in mini-HTML with the grid's picture in the top-left corner.
 class DelegatLiczb : public QStyledItemDelegate {
 public:
@@ -79,10 +86,12 @@ public:
         f.setFamily(QStringLiteral("Arial"));
         const QString tekst = i.data(Qt::DisplayRole).toString();
         QRect r = opcje.rect;
-        const QSize rozm = widgets::miniHtmlSize(tekst, r.width(), {}, f);
+        // Each text is laid out once; repaints of the same numbers reuse the layout.
+        const QTextDocument& doc = m_uklady.layout(tekst, r.width(), {}, f);
+        const QSize rozm = widgets::documentSize(doc);
         if (rozm.height() < r.height())
             r.setTop(r.top() + (r.height() - rozm.height()) / 2);
-        widgets::paintMiniHtml(p, r, tekst, {}, f);
+        widgets::paintDocument(p, r, doc);
         const int obraz = m_obrazek(i.column(), i.row());
         if (obraz >= 0)
             p->drawPixmap(opcje.rect.topLeft() + QPoint(1, 1), obraz_liczby(obraz));
@@ -90,6 +99,7 @@ public:
 
 private:
     std::function<int(int, int)> m_obrazek;
+    mutable widgets::MiniHtmlLayouts m_uklady{100000};
 };
 
 QTableWidget* siatka(QWidget* rodzic, const char* nazwa, int wiersze)
