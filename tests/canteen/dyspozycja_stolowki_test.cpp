@@ -67,9 +67,9 @@ TEST_F(DyspozycjaStolowkiTest, CanteenCardOpensCanteenMode)
         EXPECT_EQ(e.id_pracownika, 3);
         EXPECT_EQ(e.lista1->rowCount(), 9); // breakfast counted for canteen 1
         e.pokaz_info = [](Tstol_info&) { return 1; };
-        e.Edit1->setText(QStringLiteral("$Z20"));
+        e.Edit1->setText(QStringLiteral("$Z90"));
         QTest::keyClick(e.Edit1, Qt::Key_Return);
-        wpisow = sql_wartosc(QStringLiteral("select count(*) from STOLOWKI_WEJSCIA where ID_KONSUMENTA = 20 and ID_OPERATORA = 3 and POSILEK = 'S'"),
+        wpisow = sql_wartosc(QStringLiteral("select count(*) from STOLOWKI_WEJSCIA where ID_KONSUMENTA = 90 and ID_OPERATORA = 3 and POSILEK = 'S'"),
                              {}, {})
                      .toInt();
         QTest::mouseClick(e.Image2, Qt::LeftButton);

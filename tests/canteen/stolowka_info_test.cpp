@@ -30,15 +30,15 @@ struct Przypadek {
 TEST_F(StolInfoTest, CasesOfTheDemoResort)
 {
     const Przypadek przypadki[] = {
-        {"available", 20, 'S', 1, -1, false, true, nullptr, "Czy chcesz potwierdzić?", nullptr, "ŚNIADANIE"},
-        {"taken, own meal name", 21, 'S', 1, -1, false, false, nullptr, nullptr, "Wykorzystano o 07:45", "ŚNIADANIE BEZ CUKRU"},
-        {"other canteen refused", 22, 'O', 1, -1, false, false, "Wejście na inną stołówkę", "Stołówka „Zdrój”", nullptr, "OBIAD"},
-        {"other canteen allowed", 22, 'O', 1, -1, true, true, "Wejście na inną stołówkę", "Stołówka „Zdrój”", nullptr, "OBIAD"},
-        {"second canteen is own", 22, 'O', 1, 3, false, true, nullptr, "Czy chcesz potwierdzić?", nullptr, "OBIAD"},
-        {"entry at another canteen counts", 23, 'S', 1, -1, false, true, nullptr, "Czy chcesz potwierdzić?", nullptr, "ŚNIADANIE"},
-        {"meal switched off", 23, 'P', 1, -1, false, false, "Błąd", nullptr, "Nie przydzielono podwieczorku", "POSIŁEK WYŁĄCZONY"},
-        {"no table", 24, 'K', 1, 3, false, false, "Błąd", "Nie przypisano stołówki!", nullptr, "KOLACJA"},
-        {"no plan today", 25, 'L', 1, -1, false, false, nullptr, nullptr, "Nie przydzielono lunch-u", "LUNCH"},
+        {"available", 90, 'S', 1, -1, false, true, nullptr, "Czy chcesz potwierdzić?", nullptr, "ŚNIADANIE"},
+        {"taken, own meal name", 91, 'S', 1, -1, false, false, nullptr, nullptr, "Wykorzystano o 07:45", "ŚNIADANIE BEZ CUKRU"},
+        {"other canteen refused", 92, 'O', 1, -1, false, false, "Wejście na inną stołówkę", "Stołówka „Zdrój”", nullptr, "OBIAD"},
+        {"other canteen allowed", 92, 'O', 1, -1, true, true, "Wejście na inną stołówkę", "Stołówka „Zdrój”", nullptr, "OBIAD"},
+        {"second canteen is own", 92, 'O', 1, 3, false, true, nullptr, "Czy chcesz potwierdzić?", nullptr, "OBIAD"},
+        {"entry at another canteen counts", 93, 'S', 1, -1, false, true, nullptr, "Czy chcesz potwierdzić?", nullptr, "ŚNIADANIE"},
+        {"meal switched off", 93, 'P', 1, -1, false, false, "Błąd", nullptr, "Nie przydzielono podwieczorku", "POSIŁEK WYŁĄCZONY"},
+        {"no table", 94, 'K', 1, 3, false, false, "Błąd", "Nie przypisano stołówki!", nullptr, "KOLACJA"},
+        {"no plan today", 95, 'L', 1, -1, false, false, nullptr, nullptr, "Nie przydzielono lunch-u", "LUNCH"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -66,7 +66,7 @@ TEST_F(StolInfoTest, CasesOfTheDemoResort)
 TEST_F(StolInfoTest, ShowsThePatientAndReportsTheCanteen)
 {
     Tstol_info okno;
-    okno.idKuracjusza = 23;
+    okno.idKuracjusza = 93;
     okno.idStolowki = 1;
     ASSERT_TRUE(okno.FormShow());
     EXPECT_EQ(okno.nazwiskoimie->text(), QStringLiteral("Bielecki Roman"));
@@ -78,7 +78,7 @@ TEST_F(StolInfoTest, ShowsThePatientAndReportsTheCanteen)
     EXPECT_FALSE(okno.zdjecie->pixmap().isNull()); // the placeholder when there is no photo
 
     Tstol_info bez_stolika;
-    bez_stolika.idKuracjusza = 24;
+    bez_stolika.idKuracjusza = 94;
     ASSERT_TRUE(bez_stolika.FormShow());
     EXPECT_EQ(bez_stolika.kurIdStolowki, 0);
     EXPECT_EQ(bez_stolika.nrstolika->text(), QStringLiteral(" - "));
@@ -101,7 +101,7 @@ TEST_F(StolInfoTest, KeysAndTimeOut)
         int id;
         int klawisz;
         int wynik;
-    } przypadki[] = {{20, Qt::Key_F10, 1}, {21, Qt::Key_F10, 2}, {20, Qt::Key_Escape, 2}};
+    } przypadki[] = {{90, Qt::Key_F10, 1}, {91, Qt::Key_F10, 2}, {90, Qt::Key_Escape, 2}};
     for (const auto& p : przypadki) {
         Tstol_info okno;
         okno.idKuracjusza = p.id;
@@ -111,7 +111,7 @@ TEST_F(StolInfoTest, KeysAndTimeOut)
         EXPECT_EQ(okno.exec(), p.wynik) << p.id;
     }
     Tstol_info okno;
-    okno.idKuracjusza = 20;
+    okno.idKuracjusza = 90;
     okno.idStolowki = 1;
     ASSERT_TRUE(okno.FormShow());
     EXPECT_EQ(okno.TimeOut1->TimeOut, 180);
@@ -119,7 +119,7 @@ TEST_F(StolInfoTest, KeysAndTimeOut)
     EXPECT_EQ(okno.exec(), 2);
 
     Tstol_info klik;
-    klik.idKuracjusza = 20;
+    klik.idKuracjusza = 90;
     klik.idStolowki = 1;
     ASSERT_TRUE(klik.FormShow());
     gdy_modalne<Tstol_info>([](Tstol_info* d) { QTest::mouseClick(d->Image4, Qt::LeftButton); });

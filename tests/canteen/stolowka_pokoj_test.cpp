@@ -131,8 +131,8 @@ TEST_F(PokojTest, ConfirmWritesAllMarkedInOneStep)
     gdy_modalne<Tstol_pok_info>([](Tstol_pok_info* d) { QTest::mouseClick(d->potw_pos, Qt::LeftButton); });
     EXPECT_EQ(o->exec(), 1);
     EXPECT_EQ(wpisy(QStringLiteral("RP = 'R' and DATA_WPISU = current_date and POSILEK = 'S' and ID_OPERATORA = 3 and WEJSCIE = 4")), 2);
-    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 20 and ID_STOLOWKI = 1 and RP = 'R'")), 1);
-    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 22 and ID_STOLOWKI = 1 and RP = 'R'")), 1);
+    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 90 and ID_STOLOWKI = 1 and RP = 'R'")), 1);
+    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 92 and ID_STOLOWKI = 1 and RP = 'R'")), 1);
     // Reloaded, the room shows them taken.
     o->odswiez_liste();
     EXPECT_EQ(stany(*o), (QList<int>{3, 3, 3}));
@@ -165,7 +165,7 @@ TEST_F(PokojTest, FailedInsertRollsEverythingBack)
         fb::Statement s2(t2.get());
         s2.setSql(QStringLiteral(
             "create trigger TEST_ODMOWA_BI for STOLOWKI_WEJSCIA before insert as begin "
-            "if (new.ID_KONSUMENTA = 22) then exception TEST_ODMOWA; end"));
+            "if (new.ID_KONSUMENTA = 92) then exception TEST_ODMOWA; end"));
         s2.execute();
         t2->commit();
     }

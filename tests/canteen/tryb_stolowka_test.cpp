@@ -159,9 +159,9 @@ TEST_F(TrybStolowkaTest, PatientCardWritesTheMeal)
 {
     auto e = ekran();
     e->odswiez_liste->stop();
-    karta(*e, QStringLiteral("$Z20"));
+    karta(*e, QStringLiteral("$Z90"));
     EXPECT_EQ(okna_info, 1);
-    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 20 and POSILEK = 'S' and ID_STOLOWKI = 1 and ID_OPERATORA = 3 and RP = 'P'")), 1);
+    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 90 and POSILEK = 'S' and ID_STOLOWKI = 1 and ID_OPERATORA = 3 and RP = 'P'")), 1);
     EXPECT_EQ(liczba(e->lista1, 3, 1), QStringLiteral("1"));
     EXPECT_TRUE(e->odswiez_liste->isActive());
     EXPECT_EQ(e->odswiez_liste->interval(), 300000);
@@ -170,14 +170,14 @@ TEST_F(TrybStolowkaTest, PatientCardWritesTheMeal)
     // Cancelled: nothing written, no message, counts refreshed.
     odpowiedz_info = 2;
     const int przed = wpisy();
-    karta(*e, QStringLiteral("$Z22"));
+    karta(*e, QStringLiteral("$Z92"));
     EXPECT_EQ(wpisy(), przed);
 }
 
 TEST_F(TrybStolowkaTest, CardsThatAreNotPatients)
 {
     auto e = ekran();
-    for (const QString kod : {QStringLiteral("$$3"), QStringLiteral("0004530020"), QStringLiteral("XYZ")}) {
+    for (const QString kod : {QStringLiteral("$$3"), QStringLiteral("0004530090"), QStringLiteral("XYZ")}) {
         karta(*e, kod);
         EXPECT_EQ(e->Tresc->text(), QStringLiteral("Nie rozpoznano karty!")) << kod.toStdString();
     }
@@ -196,13 +196,13 @@ TEST_F(TrybStolowkaTest, OtherCanteenWithOnlySecondCanteen)
     u.BlokowaniePotwierdzaniaInnejStolowki = true;
     u.Wejscie = 7;
     auto e = ekran();
-    karta(*e, QStringLiteral("$Z20")); // canteen 1
-    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 20 and ID_STOLOWKI = 3 and WEJSCIE = 7")), 1);
+    karta(*e, QStringLiteral("$Z90")); // canteen 1
+    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 90 and ID_STOLOWKI = 3 and WEJSCIE = 7")), 1);
     EXPECT_EQ(wpisy(QStringLiteral("ID_STOLOWKI < 1")), 0);
     // Both set: a patient of the second canteen goes to it, others to the first.
     u.Stolowka = 1;
-    karta(*e, QStringLiteral("$Z26"));
-    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 26 and ID_STOLOWKI = 3")), 1);
+    karta(*e, QStringLiteral("$Z96"));
+    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 96 and ID_STOLOWKI = 3")), 1);
     EXPECT_EQ(UstawieniaStolowki{}.stolowka_wpisu(5), -1);
 }
 
@@ -304,7 +304,7 @@ TEST_F(TrybStolowkaTest, RefreshTimerShowsOtherStationsEntries)
         fb::Transaction t(druga.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
         t.start();
         fb::Statement s(&t);
-        s.setSql(QStringLiteral("insert into STOLOWKI_WEJSCIA (TYP_KONSUMENTA, ID_KONSUMENTA, POSILEK, ID_STOLOWKI) values ('K', 20, 'S', 1)"));
+        s.setSql(QStringLiteral("insert into STOLOWKI_WEJSCIA (TYP_KONSUMENTA, ID_KONSUMENTA, POSILEK, ID_STOLOWKI) values ('K', 90, 'S', 1)"));
         s.execute();
         t.commit();
     }
