@@ -84,7 +84,7 @@ double mediana(std::vector<double> v)
 
 void wykonaj(fb::Connection& c, const QString& sql)
 {
-    fb::Transaction t(&c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setParamCheck(false);
@@ -102,7 +102,7 @@ void przygotuj(const QString& baza)
     c.setParams(parametry_polaczenia_programu());
     c.open();
     {
-        fb::Transaction t(&c, {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql(QStringLiteral("select count(*) from PRACOWNICY where ID >= %1").arg(kPierwszy));
@@ -184,7 +184,6 @@ void zapytanie(fb::Transaction& t, const QString& sql, const QStringList& nazwy,
 double podloga(const QString& baza, const QByteArray& numer, int id, int ile)
 {
     std::vector<double> czasy;
-    const QStringList odczyt{"read", "read_committed", "rec_version", "nowait"};
     for (int i = 0; i < ile; ++i) {
         QElapsedTimer t;
         t.start();
@@ -192,7 +191,7 @@ double podloga(const QString& baza, const QByteArray& numer, int id, int ile)
         c.setDatabaseName(baza);
         c.setParams(parametry_polaczenia_programu());
         c.open();
-        fb::Transaction tr(&c, odczyt, fb::EndAction::Commit);
+        fb::Transaction tr(&c, fb::TransactionKind::ReadOnly);
         tr.start();
         zapytanie(tr, sql_teksty::PomocniczaPole, {"POLE"}, {"FTP_LOCAL"});
         zapytanie(tr, sql_teksty::IBRFID, {"RFID"}, {QString::fromLatin1(numer)});

@@ -45,7 +45,7 @@ double mediana(std::vector<double> v)
 
 void wykonaj(fb::Connection& c, const QString& sql)
 {
-    fb::Transaction t(&c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setParamCheck(false);
@@ -58,7 +58,7 @@ void wykonaj(fb::Connection& c, const QString& sql)
 void przygotuj(fb::Connection& c)
 {
     {
-        fb::Transaction t(&c, {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql(QStringLiteral("select count(*) from KURACJUSZE_POSILKI where ID_KURACJUSZA >= %1 and DATA = current_date")
@@ -104,7 +104,7 @@ double podloga()
 {
     QElapsedTimer t;
     t.start();
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     q->setSql(sql_stolowka::LiczbaPosilkow);
     q->setParam(QStringLiteral("ID_STOLOWKI"), 1);
     q->setParam(QStringLiteral("ID_STOLOWKI2"), 3);

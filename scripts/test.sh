@@ -15,7 +15,10 @@ if kiosk_start_firebird_server; then
 else
   echo "Tests over the Firebird server will be skipped" >&2
 fi
-trap kiosk_stop_firebird_server EXIT
+# A private CUPS daemon with the test printers (scripts/cups.sh).
+source "$KIOSK_ROOT/scripts/cups.sh"
+kiosk_start_cups || echo "Tests through CUPS will be skipped" >&2
+trap 'kiosk_stop_cups; kiosk_stop_firebird_server' EXIT
 
 # The client library keeps its own caches until exit; leaks there are not ours.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

@@ -501,7 +501,7 @@ void Ttryb_stolowka::wypelnij_liste(QChar posilek, int s1, int s2)
     } sprzatanie{this, byl_komunikat, komunikat, kolor};
     lista1->setUpdatesEnabled(false);
 
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
     q->setSql(sql_stolowka::LiczbaPosilkow);

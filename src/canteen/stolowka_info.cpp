@@ -257,7 +257,7 @@ bool Tstol_info::FormShow()
 
 bool Tstol_info::PokazPosilek()
 {
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
     q->setSql(sql_stolowka::Kuracjusz);

@@ -419,7 +419,7 @@ void Tstol_pok_info::potw_posClick()
     const int biezacy = IBOsoby->recNo();
     bool blad = false;
     {
-        NowySql sql = nowy_sql(0);
+        NowySql sql = nowy_sql(fb::TransactionKind::ReadCommitted);
         try {
             if (!sql)
                 throw fb::Error(QStringLiteral("Brak połączenia z bazą"));

@@ -271,7 +271,7 @@ void Tr_info::FormShow()
 void Tr_info::WczytajPracownika()
 {
     m_ostatni = QStringLiteral("X");
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
     q->setSql(sql_rcp::Pracownik);
@@ -307,7 +307,7 @@ void Tr_info::WczytajPracownika()
 void Tr_info::PokazImieniny()
 {
     const QDate dzis = czas().date();
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
     q->setSql(sql_rcp::Imieniny);
@@ -359,7 +359,7 @@ void Tr_info::PokazWiadomosc()
     int id = 0;
     QString tekst;
     try {
-        auto q = nowe_zapytanie(4);
+        auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
         if (!q)
             return;
         q->setSql(sql_rcp::Wiadomosc);
@@ -406,7 +406,7 @@ void Tr_info::anulacjaClick()
 
 QString Tr_info::DniWolneMiesiaca(const QDate& data)
 {
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         return QStringLiteral("|");
     q->setSql(sql_rcp::DniWolne);

@@ -168,7 +168,7 @@ bool Tr_zapis::ZapiszZdarzenie()
     TimerProgress->stop();
     NowySql s;
     try {
-        s = nowy_sql(0);
+        s = nowy_sql(fb::TransactionKind::ReadCommitted);
         if (!s)
             return false;
         if (rcp_minut > 0) {

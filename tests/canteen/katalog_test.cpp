@@ -12,7 +12,7 @@ using KatalogStolowkiTest = BazaTest;
 // Every statement of the canteen prepares, unchanged, on the resort database.
 TEST_F(KatalogStolowkiTest, EveryCatalogueStatementPrepares)
 {
-    auto t = utworz_transakcje(0);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
     for (const auto& p : sql_stolowka::katalog()) {
         SCOPED_TRACE(p.nazwa);

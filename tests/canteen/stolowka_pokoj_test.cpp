@@ -156,12 +156,12 @@ TEST_F(PokojTest, OtherCanteenWithOnlySecondCanteen)
 TEST_F(PokojTest, FailedInsertRollsEverythingBack)
 {
     {
-        auto t = utworz_transakcje(0);
+        auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
         fb::Statement s(t.get());
         s.setSql(QStringLiteral("create exception TEST_ODMOWA 'odmowa'"));
         s.execute();
         t->commit();
-        auto t2 = utworz_transakcje(0);
+        auto t2 = utworz_transakcje(fb::TransactionKind::ReadCommitted);
         fb::Statement s2(t2.get());
         s2.setSql(QStringLiteral(
             "create trigger TEST_ODMOWA_BI for STOLOWKI_WEJSCIA before insert as begin "

@@ -301,7 +301,7 @@ TEST_F(TrybStolowkaTest, RefreshTimerShowsOtherStationsEntries)
     ASSERT_TRUE(e->odswiez_liste->isActive());
     {
         auto druga = testy::polacz(kopia->sciezka());
-        fb::Transaction t(druga.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(druga.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql(QStringLiteral("insert into STOLOWKI_WEJSCIA (TYP_KONSUMENTA, ID_KONSUMENTA, POSILEK, ID_STOLOWKI) values ('K', 90, 'S', 1)"));

@@ -110,7 +110,7 @@ TEST(ExportCsv, DatasetValuesInTheLocaleFormats)
 {
     testy::KopiaBazy kopia;
     auto conn = testy::polacz(kopia.sciezka());
-    fb::Transaction tr(conn.get(), QStringList{"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+    fb::Transaction tr(conn.get(), fb::TransactionKind::ReadOnly);
     fb::Dataset ds(&tr);
     ds.setSql("select * from (select 1 as ID, 'Zażółć' as NAZWA, cast(1234.5 as numeric(15,2)) as KWOTA, "
               "cast('2026-03-01' as date) as DZIEN, cast('2026-03-01 08:05:09' as timestamp) as CHWILA, "

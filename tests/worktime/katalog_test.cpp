@@ -12,7 +12,7 @@ using KatalogRcpTest = BazaTest;
 // Every statement of the work-time clock prepares, unchanged, on the resort database.
 TEST_F(KatalogRcpTest, EveryCatalogueStatementPrepares)
 {
-    auto t = utworz_transakcje(0);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
     for (const auto& p : sql_rcp::katalog()) {
         SCOPED_TRACE(p.nazwa);

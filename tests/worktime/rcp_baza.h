@@ -25,7 +25,7 @@ protected:
     }
     void wykonaj(const QString& sql)
     {
-        fb::Transaction t(obok.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(obok.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setParamCheck(false);
@@ -35,7 +35,7 @@ protected:
     }
     QVariant wartosc(const QString& sql)
     {
-        fb::Transaction t(obok.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(obok.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql(sql);
@@ -44,7 +44,7 @@ protected:
     }
     QStringList wiersze(const QString& sql)
     {
-        fb::Transaction t(obok.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(obok.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql(sql);
@@ -69,7 +69,7 @@ protected:
     // Cuts this data module's connection off as a server that went away would.
     void zerwij_polaczenie()
     {
-        fb::Transaction t(DM1->IBBaza, {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(DM1->IBBaza, fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql(QStringLiteral("select current_connection from RDB$DATABASE"));
