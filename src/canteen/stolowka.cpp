@@ -585,7 +585,15 @@ void Ttryb_stolowka::pokaz_kuracjusza(int id_kur)
         bezpiecznie([this] { policz_posilki(aktywny_posilek); });
         throw;
     }
-    policz_posilki(aktywny_posilek); // in every case
+    // In every case; a failed count keeps the card's outcome on the banner.
+    try {
+        policz_posilki(aktywny_posilek);
+    } catch (const std::exception& e) {
+        const auto* fe = dynamic_cast<const fb::Error*>(&e);
+        zapisz_log(fe ? fe->message() : QString::fromLocal8Bit(e.what()));
+        if (!Komunikat_t->isActive())
+            NieoczekiwanyBlad();
+    }
 }
 
 void Ttryb_stolowka::sprawdz_kuracjusza(int id_kur)

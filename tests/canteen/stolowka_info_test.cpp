@@ -77,6 +77,12 @@ TEST_F(StolInfoTest, ShowsThePatientAndReportsTheCanteen)
     EXPECT_EQ(okno.kurIdStolowki, 1);
     EXPECT_FALSE(okno.zdjecie->pixmap().isNull()); // the placeholder when there is no photo
 
+    // A patient with a photo: the JPEG bytes come through intact.
+    Tstol_info ze_zdjeciem;
+    ze_zdjeciem.idKuracjusza = 1;
+    ASSERT_TRUE(ze_zdjeciem.FormShow());
+    EXPECT_EQ(ze_zdjeciem.zdjecie->pixmap().size(), QSize(60, 80));
+
     Tstol_info bez_stolika;
     bez_stolika.idKuracjusza = 94;
     ASSERT_TRUE(bez_stolika.FormShow());

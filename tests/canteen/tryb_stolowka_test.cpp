@@ -315,6 +315,20 @@ TEST_F(TrybStolowkaTest, RefreshTimerShowsOtherStationsEntries)
     EXPECT_TRUE(e->odswiez_liste->isActive()); // started again by that count
 }
 
+// The server gone between the check and the write: the meal is reported as not recorded.
+TEST_F(TrybStolowkaTest, FailedWriteIsReported)
+{
+    auto e = ekran();
+    e->pokaz_info = [this](Tstol_info&) {
+        dm->IBBaza->close();
+        return 1;
+    };
+    karta(*e, QStringLiteral("$Z90"));
+    EXPECT_EQ(e->Tresc->text(), QStringLiteral("Błąd zatwierdzania posiłku!"));
+    dm->IBBaza->open();
+    EXPECT_EQ(wpisy(QStringLiteral("ID_KONSUMENTA = 90 and POSILEK = 'S'")), 0);
+}
+
 // The server gone: the count fails, the banner says so, the refresh timer runs again.
 TEST_F(TrybStolowkaTest, ServerGone)
 {
