@@ -360,6 +360,23 @@ void Ttryb_stolowka::resizeEvent(QResizeEvent* e)
     TEkranKarty::resizeEvent(e);
 }
 
+bool Ttryb_stolowka::eventFilter(QObject* obj, QEvent* e)
+{
+    // The service button looks pressed while held, and takes its own red when let go.
+    if (obj == usluga && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
+        const bool wcisniety = e->type() == QEvent::MouseButtonPress;
+        QFont f = usluga->font();
+        f.setBold(!wcisniety);
+        usluga->setFont(f);
+        usluga->setFrameStyle(wcisniety ? (QFrame::Panel | QFrame::Raised) : QFrame::NoFrame);
+        if (wcisniety)
+            usluga->setColors(QColor(192, 192, 192), QColor(128, 128, 128));
+        else
+            usluga->setColors(QColor(233, 44, 10), Qt::white);
+    }
+    return TEkranKarty::eventFilter(obj, e);
+}
+
 void Ttryb_stolowka::FormShow()
 {
     ustaw_aktywny_edit();

@@ -78,6 +78,7 @@ protected:
     QWidget* lista_kart() const override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void wyglad_przycisku(QChar kod, bool wybrany);

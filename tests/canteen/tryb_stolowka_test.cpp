@@ -268,7 +268,10 @@ TEST_F(TrybStolowkaTest, LogoNeedsRights)
     e->serwis_zdalny = [&] { ++serwis; };
     e->sprzedaz_uslug = [&] { ++sprzedaz; };
     QTest::mouseDClick(e->wersja, Qt::LeftButton);
-    QTest::mouseClick(e->usluga, Qt::LeftButton);
+    QTest::mousePress(e->usluga, Qt::LeftButton);
+    EXPECT_EQ(e->usluga->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QTest::mouseRelease(e->usluga, Qt::LeftButton);
+    EXPECT_EQ(e->usluga->palette().color(QPalette::Window), QColor(233, 44, 10));
     EXPECT_EQ(serwis, 1);
     EXPECT_EQ(sprzedaz, 1);
 }
