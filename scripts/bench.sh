@@ -23,3 +23,4 @@ chgrp firebird "$db" 2>/dev/null || true
 "$build/bench/stolowka_bench" "127.0.0.1/3050:$db"
 "$build/bench/pdf_bench"
 "$build/bench/podglad_bench"
+"$build/bench/polecenia_bench" "127.0.0.1/3050:$db"
