@@ -26,6 +26,7 @@ chgrp firebird "$db" 2>/dev/null || true
 "$build/bench/potwierdzenia_bench" "127.0.0.1/3050:$db"
 "$build/bench/rcp_bench" "127.0.0.1/3050:$db"
 "$build/bench/sprzedaz_bench" "127.0.0.1/3050:$db"
+"$build/bench/stolowka_bench" "127.0.0.1/3050:$db"
 "$build/bench/pdf_bench"
 "$build/bench/podglad_bench"
 "$build/bench/polecenia_bench" "127.0.0.1/3050:$db"

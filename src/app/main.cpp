@@ -61,6 +61,11 @@ int main(int argc, char** argv)
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
     okno.FormCreate();
     ekrany.rcp.rcp_minut = okno.rcp_minut; // read at start only, as the station's clock
+    ekrany.stolowka.serwis_zdalny = [&okno] {
+        if (okno.serwis_zdalny)
+            okno.serwis_zdalny();
+    };
+    ekrany.stolowka.minimalizuj = [&okno] { okno.Image2Click(); };
     // Without a window manager full-screen is only a request: cover the screen ourselves.
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canteen/fabryka_stolowki.h"
 #include "patient/basen_info.h"
 #include "patient/kracjusz_info.h"
 #include "treatment/fabryka_zabiegow.h"
@@ -15,8 +16,10 @@ public:
     WynikWejscia wejsc_info(const DaneWejscia& dane) override { return m_basen_brama.wejsc_info(dane); }
     int p_info(int timeout) override { return m_zabiegi.p_info(timeout); }
     int r_info(int id_pracownika, int rcp_zegar) override { return rcp.r_info(id_pracownika, rcp_zegar); }
+    int tryb_stolowka() override { return stolowka.tryb_stolowka(); }
 
     FabrykaRcp rcp; // the work-time clock; main() hands it the station's correction window
+    FabrykaStolowki stolowka; // canteen mode; main() joins its routes to the main form
 
 private:
     FabrykaPacjenta m_pacjent;
