@@ -336,7 +336,7 @@ void Tinfo_wyk::wybierz_rozmiar_do_wyk(int punkty)
 
 bool Tinfo_wyk::zdarzenie_niepozadane() const
 {
-    return wartosc_znacznika(zdarz_niep->html(), QStringLiteral("JEST")) == QLatin1String("T");
+    return wartosc_znacznika(zdarz_niep->html(), QStringLiteral("[@JEST:")) == QLatin1String("T");
 }
 
 void Tinfo_wyk::zdarz_niepClick()
@@ -577,6 +577,12 @@ void Tinfo_wyk::FormClose()
     platform::SettingsStore& r = platform::SettingsStore::user();
     r.writeInteger(klucz_stacji, kCzcionkaUwag, m_rozmiarUwag);
     r.writeInteger(klucz_stacji, kCzcionkaUwagDoWyk, m_rozmiarDoWyk);
+}
+
+void Tinfo_wyk::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
 }
 
 void Tinfo_wyk::closeEvent(QCloseEvent* e)

@@ -71,6 +71,8 @@ public:
     void Image4Click();
     void Image1Click();
     void zdarz_niepClick();
+    // Every way of closing stores the chosen font sizes.
+    void done(int r) override;
     bool zdarzenie_niepozadane() const;
     // Chosen font sizes (8, 10 or 12) of the notes and of the performer's note.
     int rozmiar_uwag() const { return m_rozmiarUwag; }
