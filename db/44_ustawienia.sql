@@ -91,3 +91,35 @@ begin
 end^
 
 set term ; ^
+
+commit;
+
+/* ---------- lists of the station settings dialog ---------- */
+
+/* The sales registers, the canteens' meal turns and dining tables belong to the resort's
+   accounting and canteen; they are created here only when the database does not hold them yet. */
+set term ^ ;
+execute block
+as
+begin
+  if (not exists (select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'FK_REJETRY')) then
+    execute statement 'create table FK_REJETRY (
+      REJESTR  D_VARCHAR_10 not null primary key,
+      NAZWA    D_VARCHAR_50)';
+  if (not exists (select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'POSILKI_TURY')) then
+    execute statement 'create table POSILKI_TURY (
+      ID          D_ID not null primary key,
+      ID_OBIEKTU  D_ID not null,
+      POSILEK     D_CHAR1,
+      OD_         D_TIME,
+      DO_         D_TIME)';
+  if (not exists (select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'JADLODAJNIA_STOLIKI')) then
+    execute statement 'create table JADLODAJNIA_STOLIKI (
+      ID           D_ID not null primary key,
+      ID_OBIEKTU   D_ID,
+      STOLIK       varchar(10),
+      NR_STOLIKA   D_INTEGER,
+      OPIS         D_VARCHAR_50)';
+end^
+set term ; ^
+commit;

@@ -13,3 +13,8 @@ insert into KURACJUSZE_ZAB_OPISY (ID_KUR_ZAB, ID_OPER, KOMPUTER, OPIS, ZD_NIEP)
   values (1, 1, '0A-1B-2C-3D-4E-5F', 'Pacjentka zgłasza ból przy ucisku.', 'N');
 
 commit;
+
+/* Sales registers offered for canteen sales (ZL, DF, PR and PF are not offered). */
+update or insert into FK_REJETRY (REJESTR, NAZWA) values ('SP', 'Sprzedaż stołówki') matching (REJESTR);
+update or insert into FK_REJETRY (REJESTR, NAZWA) values ('ZL', 'Zlecenia') matching (REJESTR);
+commit;

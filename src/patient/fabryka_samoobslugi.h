@@ -2,6 +2,7 @@
 
 #include "patient/basen_info.h"
 #include "patient/kracjusz_info.h"
+#include "settings/fabryka_ustawien.h"
 #include "treatment/fabryka_zabiegow.h"
 #include "worktime/fabryka_rcp.h"
 
@@ -15,6 +16,7 @@ public:
     WynikWejscia wejsc_info(const DaneWejscia& dane) override { return m_basen_brama.wejsc_info(dane); }
     int p_info(int timeout) override { return m_zabiegi.p_info(timeout); }
     int r_info(int id_pracownika, int rcp_zegar) override { return rcp.r_info(id_pracownika, rcp_zegar); }
+    int ust() override { return FabrykaUstawien().ust(); }
 
     FabrykaRcp rcp; // the work-time clock; main() hands it the station's correction window
 
