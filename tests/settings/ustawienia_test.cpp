@@ -314,6 +314,32 @@ TEST_F(UstawieniaTest, ClockBinding)
     }
 }
 
+// A clock binding that the database refuses is logged; the dialog still saves the rest.
+TEST_F(UstawieniaTest, RefusedClockBindingIsLogged)
+{
+    wykonaj(QStringLiteral("update DEF_ZEGAR_RCP set KOMPUTER = '%1' where ID = 1").arg(kStacja));
+    auto inna = testy::polacz(kopia->sciezka());
+    fb::Transaction blokada(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    blokada.start();
+    {
+        fb::Statement s(&blokada);
+        s.setSql(QStringLiteral("update DEF_ZEGAR_RCP set OPIS = OPIS where ID = 1"));
+        s.execute();
+    }
+    QFile::remove(sciezka_logu());
+    ustaw("TrybPracy", "R");
+    ustaw("ZegarRCP", "1");
+    auto d = otworz();
+    d->rcp_zegar_combo->setCurrentIndex(0);
+    QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+    blokada.rollback();
+    EXPECT_EQ(d->result(), 1);
+    EXPECT_EQ(wartosc("ZegarRCP"), "-1");
+    QFile log(sciezka_logu());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Tust: nie zwolniono zegara RCP stacji " + kStacja));
+}
+
 // The device test's answers, against a display device on loopback.
 TEST_F(UstawieniaTest, DeviceTestAnswers)
 {
