@@ -4,6 +4,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "platform/autostart.h"
+#include "reader/czytnik_rfid.h"
 #include "platform/settingsstore.h"
 #include "remote/podpis.h"
 #include "remote/urzadzenia_zewnetrzne.h"
@@ -26,6 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +231,34 @@ TEST_F(UstawieniaTest, MissingPortIsKept)
     EXPECT_EQ(d->com_rfid->currentIndex(), 2);
     QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
     EXPECT_EQ(wartosc("PortSzeregowyCzytnikaRFID", klucz_stacji + "\\Program"), "ttyUSB7");
+}
+
+// Saving reopens the serial reader on the chosen port (one end of a pseudo-terminal pair)
+// at the chosen speed; the reader's frames then reach the card edit.
+TEST_F(UstawieniaTest, SerialReaderIsReopenedWithTheNewSettings)
+{
+    termios t{};
+    cfmakeraw(&t);
+    int master = -1, slave = -1;
+    char nazwa[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, nazwa, &t, nullptr), 0);
+    ::close(slave);
+    const QString port = QString::fromLocal8Bit(nazwa);
+    Tust::porty_systemu = [port] { return QStringList{port}; };
+    auto d = otworz();
+    d->com_rfid->setCurrentIndex(1);
+    d->rfid_com_szybkosc->setCurrentText("19200");
+    QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+    EXPECT_TRUE(DM1->SerialPortNG1->otwarty());
+    EXPECT_EQ(DM1->SerialPortNG1->port(), port);
+    EXPECT_EQ(DM1->SerialPortNG1->predkosc(), 19200);
+    // The empty item closes the reader.
+    auto d2 = otworz();
+    d2->com_rfid->setCurrentIndex(0);
+    QTest::mouseClick(d2->zatwierdz, Qt::LeftButton);
+    EXPECT_FALSE(DM1->SerialPortNG1->otwarty());
+    EXPECT_EQ(wartosc("PortSzeregowyCzytnikaRFID", klucz_stacji + "\\Program"), "");
+    ::close(master);
 }
 
 // Validation of the canteen group: nothing is written when it fails.
