@@ -112,6 +112,19 @@ QCheckBox* pole(const QString& tekst, QWidget* rodzic, const char* nazwa)
     return c;
 }
 
+// The port list is read afresh each time it drops down, keeping the choice.
+class ComboPortow : public TsHTMLComboBox {
+public:
+    using TsHTMLComboBox::TsHTMLComboBox;
+    std::function<void()> przed_rozwinieciem;
+    void showPopup() override
+    {
+        if (przed_rozwinieciem)
+            przed_rozwinieciem();
+        TsHTMLComboBox::showPopup();
+    }
+};
+
 // A text of digits only: its value; otherwise `domyslna`.
 int liczba(const QString& tekst, int domyslna)
 {
@@ -171,7 +184,9 @@ Tust::Tust(QWidget* parent) : QDialog(parent)
 
     auto* czytnik = new QGroupBox(QStringLiteral(" Czytnik kart RFID: "), this);
     auto* fc = new QFormLayout(czytnik);
-    com_rfid = new TsHTMLComboBox(czytnik);
+    auto* porty = new ComboPortow(czytnik);
+    porty->przed_rozwinieciem = [this] { OdswiezPortyCOM(wartosc_znacznika(com_rfid->Text(), QStringLiteral("[@NAZWA:"))); };
+    com_rfid = porty;
     com_rfid->setObjectName(QStringLiteral("com_rfid"));
     rfid_com_szybkosc = new QComboBox(czytnik);
     rfid_com_szybkosc->setObjectName(QStringLiteral("rfid_com_szybkosc"));

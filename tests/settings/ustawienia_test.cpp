@@ -229,6 +229,12 @@ TEST_F(UstawieniaTest, MissingPortIsKept)
     ASSERT_EQ(items.Count(), 3);
     EXPECT_EQ(items.Get(2), "<p><font color=\"clRed\">ttyUSB7</font></p><!--[@NAZWA:ttyUSB7]-->");
     EXPECT_EQ(d->com_rfid->currentIndex(), 2);
+    // A port plugged in meanwhile appears when the list drops down; the choice stays.
+    Tust::porty_systemu = [] { return QStringList{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}; };
+    d->com_rfid->showPopup();
+    d->com_rfid->hidePopup();
+    EXPECT_EQ(d->com_rfid->Items().Count(), 4);
+    EXPECT_EQ(d->com_rfid->currentIndex(), 3);
     QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
     EXPECT_EQ(wartosc("PortSzeregowyCzytnikaRFID", klucz_stacji + "\\Program"), "ttyUSB7");
 }
