@@ -220,6 +220,30 @@ TEST_F(UstawieniaTest, EveryValueIsWrittenAsText)
     EXPECT_EQ(forma->predkosc_czytnika, 19200);
 }
 
+// The station description: at most 50 characters, upper case; an unchanged one writes nothing.
+TEST_F(UstawieniaTest, StationDescription)
+{
+    wykonaj("create sequence ZAPISY_OPISU");
+    wykonaj("create trigger KOMPUTERY_OPIS_LICZ for KOMPUTERY_OPIS after insert or update as "
+            "declare variable n bigint; begin n = gen_id(ZAPISY_OPISU, 1); end");
+    auto zapisy = [this] { return zapytaj("select gen_id(ZAPISY_OPISU, 0) from RDB$DATABASE"); };
+    {
+        auto d = otworz();
+        d->komp_nazwa->clear();
+        QTest::keyClicks(d->komp_nazwa, QStringLiteral("gabinet ") + QString(60, QLatin1Char('x')));
+        EXPECT_EQ(d->komp_nazwa->text(), QStringLiteral("GABINET ") + QString(42, QLatin1Char('X')));
+        QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+    }
+    EXPECT_EQ(zapisy(), "1");
+    EXPECT_EQ(zapytaj(QStringLiteral("select OPIS from KOMPUTERY_OPIS where MAC = '%1'").arg(kStacja)),
+              QStringLiteral("GABINET ") + QString(42, QLatin1Char('X')));
+    {
+        auto d = otworz();
+        QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+    }
+    EXPECT_EQ(zapisy(), "1");
+}
+
 // A stored port that the system no longer lists is shown last in red, stays chosen and is kept.
 TEST_F(UstawieniaTest, MissingPortIsKept)
 {
