@@ -13,6 +13,7 @@
 #include "screens/TimeOut.h"
 #include "screens/ekran_karty.h"
 #include "screens/pytaj.h"
+#include "treatment/klawiatura_dotykowa.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
@@ -250,6 +251,9 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
     for (auto* p : {pdw_8, pdw_10, pdw_12})
         r2->addWidget(p);
     l2->addLayout(r2);
+    klawiatura = new KlawiaturaDotykowa(uw_do_wyk);
+    klawiatura->ustawCel(uwagi_do_wyk);
+    l2->addWidget(klawiatura);
 
     TimeOut1 = new TTimeOut(this);
     TimeOut1->setObjectName(QStringLiteral("TimeOut1"));

@@ -13,6 +13,7 @@ class QTabWidget;
 class QTableWidget;
 class TTimeOut;
 class TsAddictRichEdit;
+class KlawiaturaDotykowa;
 class Tp_info;
 
 namespace fb {
@@ -53,6 +54,7 @@ public:
     TsAddictRichEdit* uwagi_do_wyk;
     widgets::HtmlLabel* zdarz_niep;
     widgets::ClickLabel *pdw_8, *pdw_10, *pdw_12;
+    KlawiaturaDotykowa* klawiatura;
     widgets::ClickLabel* Image4; // next page
     widgets::ClickLabel* Image1; // previous page
     widgets::ClickLabel* Image3; // close

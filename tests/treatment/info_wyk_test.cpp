@@ -15,6 +15,7 @@
 #include "support/modalne.h"
 #include "support/podgladana_fabryka.h"
 #include "treatment/fabryka_zabiegow.h"
+#include "treatment/klawiatura_dotykowa.h"
 #include "treatment/prac_info.h"
 #include "treatment/zab_wyk_info.h"
 #include "widgets/clicklabel.h"
@@ -258,6 +259,28 @@ TEST_F(InfoWykTest, RefusedCommitIsReportedAndRolledBack)
     EXPECT_TRUE(komunikaty[0].startsWith("Błąd zapisu danych!\n"));
     EXPECT_TRUE(komunikaty[0].contains("Zatwierdzenie odrzucone")) << komunikaty[0].toStdString();
     EXPECT_EQ(uwaga(8), "");
+}
+
+// The touch keyboard types into the note (Shift for one capital, Polish letters, backspace),
+// and what it typed is saved.
+TEST_F(InfoWykTest, TouchKeyboardTypesTheNote)
+{
+    QImage obraz;
+    w_oknie(8, [&](Tinfo_wyk* o) {
+        o->pc1->setCurrentWidget(o->uw_do_wyk);
+        QCoreApplication::processEvents();
+        auto klik = [o](const QString& k) {
+            TMyKeyboardButton* b = o->klawiatura->klawisz(k);
+            ASSERT_NE(b, nullptr) << k.toStdString();
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        for (const char* k : {"Shift", "b", "ó", "l", "x", "⌫", " ", "ł", "Shift", "ę"})
+            klik(QString::fromUtf8(k));
+        obraz = o->klawiatura->grab().toImage();
+        QTest::keyClick(o->uwagi_do_wyk, Qt::Key_F10);
+    });
+    EXPECT_EQ(uwaga(8), "Ból łĘ|N");
+    EXPECT_FALSE(obraz.isNull());
 }
 
 // Font sizes: a stored 9 counts as 10; the chosen sizes are stored when the window closes.
