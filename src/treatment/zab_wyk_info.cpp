@@ -122,6 +122,13 @@ int rozmiar(int zapisany)
     return zapisany == 8 || zapisany == 12 ? zapisany : 10;
 }
 
+// A TIME column comes as a time, a TIMESTAMP as a date and time.
+QTime czas(const fb::Field& f)
+{
+    const QVariant v = f.value();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+}
+
 QString godzina_html(const QTime& t)
 {
     return t.toString(QStringLiteral("hh")) + QStringLiteral("<sup>") + t.toString(QStringLiteral("mm")) + QStringLiteral("</sup>");
@@ -420,10 +427,10 @@ void Tinfo_wyk::WczytajPlan()
         }
         const int r = AdvStringGrid1->rowCount();
         AdvStringGrid1->setRowCount(r + 1);
-        QString godz = godzina_html(IBPlanDnia->field(QStringLiteral("GODZINA")).asDateTime().time());
+        QString godz = godzina_html(czas(IBPlanDnia->field(QStringLiteral("GODZINA"))));
         const fb::Field zak = IBPlanDnia->field(QStringLiteral("GODZ_ZAK"));
         if (!zak.isNull())
-            godz += QStringLiteral("-") + godzina_html(zak.asDateTime().time());
+            godz += QStringLiteral("-") + godzina_html(czas(zak));
         QString nazwa = QStringLiteral("<p align=\"left\"><font color=\"") + tekst + QStringLiteral("\">")
                         + komorki_zabiegow::html(IBPlanDnia->field(QStringLiteral("NAZWA")).asString()) + QStringLiteral("</font>");
         const fb::Field ob = IBPlanDnia->field(QStringLiteral("OBIEKT"));

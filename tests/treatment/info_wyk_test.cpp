@@ -174,6 +174,38 @@ TEST_F(InfoWykTest, ShowsDetailsPlanAndTheEarlierNote)
     EXPECT_TRUE(komunikaty.isEmpty());
 }
 
+// The day plan of two days: a merged day row before each day's entries, the item colours
+// alternating afresh after each day row, the end time only for kind 'P', the place in maroon.
+TEST_F(InfoWykTest, DayPlanOfTwoDays)
+{
+    auto c = testy::polacz(kopia->sciezka());
+    wykonaj(c.get(), "delete from KIOSK_PLAN_POZYCJE where TYP_OSOBY = 'K' and ID_OSOBY = 2");
+    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
+                     "values (9001, 'K', 2, current_date, '08:05', '08:35', 'P', 'Masaż', 'Gab. 1')");
+    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
+                     "values (9002, 'K', 2, current_date, '12:00', '13:00', 'O', 'Obiad', null)");
+    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
+                     "values (9003, 'K', 2, current_date + 1, '09:00', null, 'P', 'Kąpiel', null)");
+    c.reset();
+    QStringList komorki, tla;
+    QList<int> scalone;
+    w_oknie(8, [&](Tinfo_wyk* o) {
+        QTableWidget* g = o->AdvStringGrid1;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            scalone << g->columnSpan(r, 0);
+            komorki << g->item(r, 0)->text() + " | " + (g->item(r, 1) ? g->item(r, 1)->text() : QString());
+            tla << g->item(r, 0)->background().color().name();
+        }
+        QTest::keyClick(o->uwagi_do_wyk, Qt::Key_Escape);
+    });
+    ASSERT_EQ(komorki.size(), 5);
+    EXPECT_EQ(scalone, (QList<int>{2, 1, 1, 2, 1}));
+    EXPECT_EQ(komorki[1], "<p align=\"center\"><font color=\"clBlack\">08<sup>05</sup>-08<sup>35</sup></font></p> | "
+                          "<p align=\"left\"><font color=\"clBlack\">Masaż</font><font color=\"clMaroon\" size=\"12\"> (Gab. 1)</font></p>");
+    EXPECT_TRUE(komorki[2].startsWith("<p align=\"center\"><font color=\"clBlack\">12<sup>00</sup></font></p>")) << komorki.join("\n").toStdString();
+    EXPECT_EQ(tla, (QStringList{"#ffffff", "#cbe0ff", "#e7e7e7", "#ffffff", "#cbe0ff"}));
+}
+
 // The save table: what each way of closing writes.
 TEST_F(InfoWykTest, SaveOnClosing)
 {
