@@ -3,6 +3,7 @@
 #include "canteen/fabryka_stolowki.h"
 #include "patient/basen_info.h"
 #include "patient/kracjusz_info.h"
+#include "settings/fabryka_ustawien.h"
 #include "treatment/fabryka_zabiegow.h"
 #include "worktime/fabryka_rcp.h"
 
@@ -17,6 +18,7 @@ public:
     int p_info(int timeout) override { return m_zabiegi.p_info(timeout); }
     int r_info(int id_pracownika, int rcp_zegar) override { return rcp.r_info(id_pracownika, rcp_zegar); }
     int tryb_stolowka() override { return stolowka.tryb_stolowka(); }
+    int ust() override { return FabrykaUstawien().ust(); }
 
     FabrykaRcp rcp; // the work-time clock; main() hands it the station's correction window
     FabrykaStolowki stolowka; // canteen mode; main() joins its routes to the main form

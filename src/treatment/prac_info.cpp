@@ -14,6 +14,8 @@
 #include "platform/settingsstore.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/potwierdzenie.h"
+#include "treatment/statystyka.h"
+#include "treatment/zab_wyk_info.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
 #include "widgets/imagelist.h"
@@ -349,6 +351,8 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     p22->hide();
     wersja->setText(QStringLiteral("2.0.6"));
     new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
+    new StatystykaZabiegow(*this);    // the statistics page
+    OnOknoInfo = [this](fb::Dataset& ds) { pokaz_info_wyk(*this, ds); };
     // The call-up notice for the current row (its time cell clicked).
     OnPrzywolaj = [this](int id) {
         try {
@@ -474,6 +478,7 @@ void Tp_info::UstawKolory()
     tabs->setPalette(t);
     pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
                          : QString());
+    KolorujNaglowkiStatystyki(tabs, k);
 }
 
 void Tp_info::PokazDzien()
