@@ -7,12 +7,15 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
 
 QMutex g_ca_mutex;
 QString g_plik_ca;
+std::atomic<int> g_port_niejawny{990};
 
 void init_curl()
 {
@@ -42,6 +45,14 @@ size_t odczyt_z_pliku(char* bufor, size_t rozmiar, size_t n, void* zrodlo)
     auto* f = static_cast<QFile*>(zrodlo);
     const qint64 ile = f->read(bufor, qint64(rozmiar * n));
     return ile < 0 ? CURL_READFUNC_ABORT : size_t(ile);
+}
+
+// Server replies during the log-in: "234" accepts the switch to TLS.
+size_t odpowiedz_serwera(char* dane, size_t rozmiar, size_t n, void* cel)
+{
+    if (rozmiar * n >= 4 && std::memcmp(dane, "234 ", 4) == 0)
+        *static_cast<bool*>(cel) = true;
+    return rozmiar * n;
 }
 
 size_t pomin(char*, size_t rozmiar, size_t n, void*)
@@ -88,6 +99,21 @@ void KlientFtp::ustaw_plik_ca(const QString& plik)
     g_plik_ca = plik;
 }
 
+void KlientFtp::ustaw_port_niejawny(int port)
+{
+    g_port_niejawny = port;
+}
+
+int KlientFtp::port_niejawny()
+{
+    return g_port_niejawny;
+}
+
+bool KlientFtp::niejawny() const
+{
+    return m_dane.Port == g_port_niejawny;
+}
+
 void KlientFtp::ustaw_podstawowe()
 {
     CURL* h = m_c->h;
@@ -107,7 +133,7 @@ void KlientFtp::ustaw_podstawowe()
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, sekundy);
     curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, long(m_odczytMs));
-    if (m_dane.Port != 990)
+    if (!niejawny())
         curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!m_c->ca.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, m_c->ca.constData());
@@ -134,7 +160,7 @@ bool KlientFtp::wykonaj(const QString& url)
 
 QString KlientFtp::url_katalogu() const
 {
-    const QString schemat = m_dane.Port == 990 ? QStringLiteral("ftps") : QStringLiteral("ftp");
+    const QString schemat = niejawny() ? QStringLiteral("ftps") : QStringLiteral("ftp");
     QString host = m_dane.Host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
@@ -191,6 +217,9 @@ bool KlientFtp::przygotuj_ftp(const TDaneFTP& dane, int polaczenieMs, int odczyt
     }
     ustaw_podstawowe();
     curl_easy_setopt(m_c->h, CURLOPT_NOBODY, 1L);
+    bool auth_tls = false;
+    curl_easy_setopt(m_c->h, CURLOPT_HEADERFUNCTION, odpowiedz_serwera);
+    curl_easy_setopt(m_c->h, CURLOPT_HEADERDATA, &auth_tls);
     if (!wykonaj(url_katalogu())) {
         rozlacz();
         return false;
@@ -198,12 +227,7 @@ bool KlientFtp::przygotuj_ftp(const TDaneFTP& dane, int polaczenieMs, int odczyt
     char* wejscie = nullptr;
     curl_easy_getinfo(m_c->h, CURLINFO_FTP_ENTRY_PATH, &wejscie);
     m_katalog = wejscie && *wejscie == '/' ? QString::fromUtf8(wejscie) : QStringLiteral("/");
-    m_tls = dane.Port == 990;
-    // Explicit TLS shows up as the negotiated SSL session on the control connection.
-    curl_tlssessioninfo* sesja = nullptr;
-    if (!m_tls && curl_easy_getinfo(m_c->h, CURLINFO_TLS_SSL_PTR, &sesja) == CURLE_OK && sesja
-        && sesja->backend != CURLSSLBACKEND_NONE && sesja->internals)
-        m_tls = true;
+    m_tls = niejawny() || auth_tls;
     m_polaczony = true;
     return true;
 }

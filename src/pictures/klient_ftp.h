@@ -30,6 +30,9 @@ public:
 
     // CA certificates for every client made afterwards; empty = the system's store.
     static void ustaw_plik_ca(const QString& plik);
+    // The port that speaks implicit TLS (990; tests use a free port instead).
+    static void ustaw_port_niejawny(int port);
+    static int port_niejawny();
 
     // Connects and logs in; the read time-out also ends a transfer that stalls.
     bool przygotuj_ftp(const TDaneFTP& dane, int polaczenieMs, int odczytMs);
@@ -51,6 +54,7 @@ public:
 
 private:
     struct Curl;
+    bool niejawny() const;
     bool wykonaj(const QString& url);
     void ustaw_podstawowe();
     QString url_katalogu() const;
