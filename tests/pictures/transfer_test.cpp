@@ -21,6 +21,12 @@
 #include <thread>
 #include <unistd.h>
 
+// Readable failures: replies as text.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 const QString kOpis = QStringLiteral("Stacja 7");
