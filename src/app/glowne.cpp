@@ -13,6 +13,7 @@
 #include "platform/power.h"
 #include "platform/settingsstore.h"
 #include "pictures/pokaz_obrazow.h"
+#include "update/serwis_zdalny.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -132,6 +133,7 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     obsluga_karty = [this](const QString& kod) { obsluz_karte(*this, kod); };
     klawiatura_kodu = [] { return klawiatura_ekranowa(true); };
     trasa_logo = [this] { trasa_logo_ustawien(*this); };
+    serwis_zdalny = [] { uruchom_serwis_zdalny(); };
     wczytaj_konfig_obrazow = [this](const QString& folder, const QString& nazwa) {
         if (pokaz_obrazow)
             pokaz_obrazow->wczytaj(folder, nazwa);

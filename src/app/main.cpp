@@ -6,6 +6,8 @@
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "update/serwis_zdalny.h"
+#include "update/tervo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +25,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(wersja_programu);
     // The resort speaks Polish whatever the machine's locale: dates, numbers, calendars.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+
+    // This program carries no update name: only a running update of it can act here.
+    klient_aktualizacji_start(QString(), true);
 
     platform::SingleInstance instancja(QStringLiteral("lumera.kiosk (c) LUMERA Krelno"));
     if (instancja.alreadyRunning()) {
@@ -51,6 +56,10 @@ int main(int argc, char** argv)
                          zamknij_ekrany();
                      });
 
+    // Shift+F12 over any screen starts remote support.
+    SkrotSerwisuZdalnego skrot([] { uruchom_serwis_zdalny(); });
+    app.installEventFilter(&skrot);
+
     TDM1 dm;
     DM1 = &dm;
     FabrykaSamoobslugi ekrany;
@@ -58,6 +67,12 @@ int main(int argc, char** argv)
     TValmorentaKiosk_lumera okno;
     ValmorentaKiosk_lumera = &okno;
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
+    okno.sprawdz_aktualizacje = [](const QString& wersja) { return sprawdz_aktualizacje(wersja); };
+    okno.uruchom_aktualizacje = [] { return uruchom_aktualizacje(true); };
+    // The connection may find the update host on any thread; the client lives on this one.
+    ustaw_zglaszanie_serwera([](const QString& adres) {
+        QMetaObject::invokeMethod(qApp, [adres] { klient_aktualizacji().zglos_serwer(adres); }, Qt::QueuedConnection);
+    });
     okno.FormCreate();
     // Without a window manager full-screen is only a request: cover the screen ourselves.
     if (QScreen* ekran = QGuiApplication::primaryScreen())
@@ -73,6 +88,7 @@ int main(int argc, char** argv)
 
     const int wynik = app.exec();
     ustaw_fabryke_ekranow(nullptr);
+    ustaw_zglaszanie_serwera({});
     zapomnij_serwer_aktualizacji();
     return wynik;
 }

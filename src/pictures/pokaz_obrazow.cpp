@@ -14,8 +14,10 @@ PokazObrazow::PokazObrazow(QLabel* obrazek, QString scKonfig, QObject* parent)
     m_timer.setObjectName(QStringLiteral("Obrazy_t"));
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &PokazObrazow::Obrazy_tTimer);
-    if (m_obrazek)
+    if (m_obrazek) {
         m_obrazek->installEventFilter(this);
+        connect(m_obrazek, &QObject::destroyed, this, [this] { m_obrazek = nullptr; }, Qt::DirectConnection);
+    }
 }
 
 PokazObrazow::~PokazObrazow()

@@ -3,7 +3,6 @@
 #include "pictures/konfiguracja_obrazow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QLabel>
 #include <QTimer>
 
@@ -47,7 +46,7 @@ private:
     template <typename F> void na_watku_glownym(F&& f);
     void odswiez();
 
-    QPointer<QLabel> m_obrazek; // may go before the show does
+    QLabel* m_obrazek; // cleared when the label goes before the show does
     QString m_sc;
     TDane m_dane;
     int m_indeks = -1;
