@@ -17,3 +17,5 @@ chmod 666 "$db"
 "$build/bench/karta_bench" "127.0.0.1/3050:$db"
 "$build/bench/grid_bench" "127.0.0.1/3050:$db"
 "$build/bench/potwierdzenia_bench" "127.0.0.1/3050:$db"
+# The picture configuration download, under FTP servers of its own.
+bash "$KIOSK_ROOT/scripts/ftp.sh" "$build/bench/obrazy_ftp_bench"

@@ -5,7 +5,16 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,23 +175,104 @@ void ZwolnijObrazy(TDane& dane)
         g.obraz = QImage();
 }
 
-bool WczytajObrazy(const QString& scKonfig, TDane& dane)
+WczytywanieObrazow::WczytywanieObrazow(size_t ile) : m_obrazy(ile)
 {
-    const QString tlo = scKonfig + QLatin1Char('/') + dane.folder + QStringLiteral("/tlo/");
-    for (TGrafika& g : dane.listaTlo) {
-        g.obraz = QImage();
+    const size_t watkow = std::min<size_t>(ile, size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4)));
+    for (size_t i = 0; i < watkow; ++i)
+        m_pula.emplace_back([this] { pracuj(); });
+}
+
+WczytywanieObrazow::~WczytywanieObrazow()
+{
+    {
+        std::lock_guard l(m_mutex);
+        m_koniec = true;
+    }
+    m_cv.notify_all();
+    for (std::thread& t : m_pula)
+        t.join();
+}
+
+void WczytywanieObrazow::dodaj(size_t indeks, const QString& sciezka)
+{
+    {
+        std::lock_guard l(m_mutex);
+        if (indeks >= m_obrazy.size()) {
+            m_blad = true;
+            return;
+        }
+        m_kolejka.emplace_back(indeks, sciezka);
+        ++m_dodane;
+    }
+    m_cv.notify_one();
+}
+
+void WczytywanieObrazow::pracuj()
+{
+    // Below the download: a starved receiver on a busy machine costs far more than a
+    // picture decoded a little later.
+    (void)::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
+    for (;;) {
+        std::pair<size_t, QString> zadanie;
+        {
+            std::unique_lock l(m_mutex);
+            m_cv.wait(l, [this] { return m_koniec || !m_kolejka.empty(); });
+            if (m_kolejka.empty())
+                return;
+            zadanie = std::move(m_kolejka.front());
+            m_kolejka.pop_front();
+        }
         QImage obraz;
-        if (poprawna_nazwa_pliku(dane.folder) && poprawna_nazwa_pliku(g.plik)) {
-            QImageReader czytnik(tlo + g.plik);
+        bool dalej = false;
+        {
+            std::lock_guard l(m_mutex);
+            dalej = !m_blad;
+        }
+        if (dalej) {
+            QImageReader czytnik(zadanie.second);
             obraz = czytnik.read();
         }
-        if (obraz.isNull()) {
+        {
+            std::lock_guard l(m_mutex);
+            if (obraz.isNull())
+                m_blad = true;
+            else
+                m_obrazy[zadanie.first] = std::move(obraz);
+            ++m_gotowe;
+        }
+        m_cv.notify_all();
+    }
+}
+
+bool WczytywanieObrazow::zakoncz(TDane& dane)
+{
+    std::unique_lock l(m_mutex);
+    m_cv.wait(l, [this] { return m_gotowe == m_dodane; });
+    ZwolnijObrazy(dane);
+    if (m_blad || m_dodane != m_obrazy.size() || dane.listaTlo.size() != m_obrazy.size())
+        return false;
+    for (size_t i = 0; i < m_obrazy.size(); ++i) {
+        if (m_obrazy[i].isNull()) {
             ZwolnijObrazy(dane);
             return false;
         }
-        g.obraz = std::move(obraz);
+        dane.listaTlo[i].obraz = std::move(m_obrazy[i]);
     }
     return true;
+}
+
+bool WczytajObrazy(const QString& scKonfig, TDane& dane)
+{
+    ZwolnijObrazy(dane);
+    const QString tlo = scKonfig + QLatin1Char('/') + dane.folder + QStringLiteral("/tlo/");
+    const bool folder_ok = poprawna_nazwa_pliku(dane.folder);
+    WczytywanieObrazow w(dane.listaTlo.size());
+    for (size_t i = 0; i < dane.listaTlo.size(); ++i) {
+        if (!folder_ok || !poprawna_nazwa_pliku(dane.listaTlo[i].plik))
+            return false;
+        w.dodaj(i, tlo + dane.listaTlo[i].plik);
+    }
+    return w.zakoncz(dane);
 }
 
 bool pokazywalny(const TGrafika& g, const QDateTime& teraz)

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QTime>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // One scheduled background picture.
@@ -54,6 +58,34 @@ TDane WczytajKonfig(const QString& scKonfig, const QString& folder, const QStrin
 // Loads every picture of the list from scKonfig/folder/tlo; all or none.
 bool WczytajObrazy(const QString& scKonfig, TDane& dane);
 void ZwolnijObrazy(TDane& dane);
+
+// Decodes the pictures of a list on threads of its own while they are added, so that a
+// download can decode each picture as soon as it has it. All or none, like WczytajObrazy.
+class WczytywanieObrazow {
+public:
+    explicit WczytywanieObrazow(size_t ile);
+    ~WczytywanieObrazow();
+    WczytywanieObrazow(const WczytywanieObrazow&) = delete;
+    WczytywanieObrazow& operator=(const WczytywanieObrazow&) = delete;
+
+    void dodaj(size_t indeks, const QString& sciezka);
+    // Waits for what was added; true when every picture of the list was added and decoded,
+    // and then they are the list's pictures.
+    bool zakoncz(TDane& dane);
+
+private:
+    void pracuj();
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::pair<size_t, QString>> m_kolejka;
+    std::vector<QImage> m_obrazy;
+    std::vector<std::thread> m_pula;
+    size_t m_dodane = 0;
+    size_t m_gotowe = 0;
+    bool m_blad = false;
+    bool m_koniec = false;
+};
 
 // Whether a picture takes part in the show at this local moment.
 bool pokazywalny(const TGrafika& g, const QDateTime& teraz);

@@ -157,6 +157,8 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
         pliki << g.plik;
     if (!nowa.domyslneTloPlik.isEmpty())
         pliki << nowa.domyslneTloPlik;
+    // Each picture of the list is decoded while the next ones download.
+    WczytywanieObrazow wczytywanie(nowa.listaTlo.size());
     if (!pliki.isEmpty()) {
         const QString tlo = sciezka(cel, QStringLiteral("tlo"));
         if (!ftp->zmien_katalog(QStringLiteral("tlo")) || !QDir().mkpath(tlo)) {
@@ -169,6 +171,8 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
                 blad(QStringLiteral("Błąd pobierania plików tła!"));
                 return;
             }
+            if (size_t(n) < nowa.listaTlo.size())
+                wczytywanie.dodaj(size_t(n), sciezka(tlo, p));
             odp(postep(++n, int(pliki.size())));
         }
     }
@@ -177,7 +181,7 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
     ftp.reset();
 
     // 10.
-    if (!WczytajObrazy(m_sc, nowa)) {
+    if (!wczytywanie.zakoncz(nowa)) {
         blad(QStringLiteral("Błąd ładowania grafik!"));
         return;
     }

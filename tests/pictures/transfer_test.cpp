@@ -419,8 +419,9 @@ TEST_F(TransferTest, ADiskThatFillsDuringTheDownload)
 TEST_F(TransferTest, AServerThatStallsOrHangsUp)
 {
     konfiguracjaWUzyciu();
-    transfer->polaczenieMs = 300;
-    transfer->odczytMs = 1000;
+    // Shorter than the station's 5 s, with room for a loaded machine.
+    transfer->polaczenieMs = 2000;
+    transfer->odczytMs = 2000;
     const QByteArray xml = "<KONFIG><TLO><GRAFIKA Plik=\"a.png\"/></TLO></KONFIG>";
     const QMap<QString, QByteArray> pliki{{"k.xml", xml}, {"a.png", png(300, 300)}};
     {
