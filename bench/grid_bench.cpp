@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         conn.setDatabaseName(name);
         conn.setParams(parametry_polaczenia_programu());
         conn.open();
-        fb::Transaction tr(&conn, {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction tr(&conn, fb::TransactionKind::ReadOnly);
         const Figures small = measure(&tr, 100);
         const Figures large = measure(&tr, 100000);
         std::printf("grid over %d records: open %.1f ms, paint one page %.3f ms, scroll one page %.3f ms\n",

@@ -176,9 +176,8 @@ int main(int argc, char** argv)
         zapytanie(t, sql_teksty::IBRFID, "RFID", rfid);
         (void)c;
     };
-    const QStringList odczyt{"read", "read_committed", "rec_version", "nowait"};
     const double floor_pacjent = podloga(baza, [&](fb::Connection& c) {
-        fb::Transaction t(&c, odczyt, fb::EndAction::Commit);
+        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
         t.start();
         wspolne(c, t, "0004511111");
         zapytanie(t, sql_teksty::IBKuracjusz, "ID_KURACJUSZA", 1);
@@ -188,7 +187,7 @@ int main(int argc, char** argv)
         t.commit();
     }, ile);
     const double floor_pracownik = podloga(baza, [&](fb::Connection& c) {
-        fb::Transaction t(&c, odczyt, fb::EndAction::Commit);
+        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
         t.start();
         wspolne(c, t, "0007700001");
         QString pracownik = sql_teksty::IBPracownik;
@@ -197,7 +196,7 @@ int main(int argc, char** argv)
         zapytanie(t, "select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID and "
                      "(P.ID_PRAWA in (218,219,228)) rows 1", "ID", 1);
         t.commit();
-        fb::Transaction w(&c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction w(&c, fb::TransactionKind::ReadCommitted);
         w.start();
         fb::Statement s(&w);
         s.setSql("insert into KARTY_UZYCIE (ID_OSOBY, TYP_OSOBY, KOMPUTER, SPOSOB, GDZIE) "

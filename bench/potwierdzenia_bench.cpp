@@ -40,7 +40,7 @@ std::unique_ptr<fb::Connection> polacz(const QString& baza)
 
 QVariant wartosc(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setSql(sql);
@@ -150,7 +150,7 @@ Zakres przygotuj(fb::Connection* c, int stacje, int wlasne, int wspolne)
     z.zab = int(liczba(c, QStringLiteral("select coalesce(max(ID), 0) + 1 from KURACJUSZE_ZAB")));
     z.kur = int(liczba(c, QStringLiteral("select coalesce(max(ID), 0) + 1 from KURACJUSZE")));
     z.wsp = int(liczba(c, QStringLiteral("select coalesce(max(ID), 0) + 1 from KOMERCJA_KUR_ZAB")));
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
     t.start();
     for (int k = 0; k < stacje * wlasne; ++k) {
         wykonaj(t, QStringLiteral("insert into KURACJUSZE (ID, NAZWISKO, IMIE, OD_, TYP_POBYTU) values "

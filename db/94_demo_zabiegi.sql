@@ -27,7 +27,7 @@ insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA,
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, LEKARZ)
   values (2, 2, 'O', 1, current_date, '09:05', 'N', 'Masaż częściowy – kończyny', 'dr Piotr Lis');
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, WYKONANO, WYKONAL, PODZABIEG, ZAPLACONY, LEKARZ, EWUS)
-  values (3, 2, 'K', 2, current_date, '10:30', 'T', dateadd(635 minute to cast(current_date as timestamp)), 'Anna Zielińska',
+  values (3, 2, 'K', 2, current_date, '10:30', 'T', dateadd(635 minute to cast(current_date as timestamp)), '1',
           'Masaż wirowy kończyn dolnych', 'T', 'dr Ewa Mróz', '1');
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, NAZWISKO_DOCH, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, ZAPLACONY, PRZYW_KOD)
   values (4, -2, 'K', 'Gość hotelowy', 2, current_date, '11:00', 'N', 'Anna Zielińska', 'T', 'B07');
@@ -36,7 +36,7 @@ insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA,
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, ZAPLACONY, LEKARZ)
   values (5, 1, 'K', 3, current_date, '08:30', 'N', 'Kąpiel solankowa 3%', 'T', 'dr Piotr Lis');
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, WYKONANO, WYKONAL, PODZABIEG, ZAPLACONY, LEKARZ)
-  values (6, 6, 'K', 4, current_date, '09:00', 'T', dateadd(560 minute to cast(current_date as timestamp)), 'Anna Zielińska',
+  values (6, 6, 'K', 4, current_date, '09:00', 'T', dateadd(560 minute to cast(current_date as timestamp)), '1',
           'Kąpiel perełkowa', 'T', 'dr Ewa Mróz');
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, ZAPLACONY, LEKARZ)
   values (7, 8, 'K', 1, current_date + 1, '08:00', 'N', 'Masaż częściowy – kręgosłup', 'T', 'dr Piotr Lis');

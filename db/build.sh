@@ -41,6 +41,8 @@ if [ -f "$here/statements_check.sql" ]; then
   fi
 fi
 
-chmod 0666 "$tmp"  # a Firebird server running as another user may open copies of it
+# The owner's only: through the embedded engine anyone who can open the file reads the
+# patients and changes rows. A copy that a server must open is given to the server's group.
+chmod 0600 "$tmp"
 mv "$tmp" "$out"
 trap - EXIT

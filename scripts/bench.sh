@@ -12,10 +12,15 @@ kiosk_start_firebird_server
 trap kiosk_stop_firebird_server EXIT
 db="$KIOSK_FB_SERVER_DIR/bench.fdb"
 bash "$KIOSK_ROOT/db/build.sh" "$db"
-chmod 666 "$db"
+# The server opens it: its group may read and write, nobody else.
+chmod 660 "$db"
+chgrp firebird "$db" 2>/dev/null || true
 "$build/bench/fetch_bench" "127.0.0.1/3050:$db" "127.0.0.1/3050:$db"
 "$build/bench/karta_bench" "127.0.0.1/3050:$db"
 "$build/bench/grid_bench" "127.0.0.1/3050:$db"
 "$build/bench/potwierdzenia_bench" "127.0.0.1/3050:$db"
+"$build/bench/rcp_bench" "127.0.0.1/3050:$db"
+"$build/bench/pdf_bench"
+"$build/bench/podglad_bench"
 # The picture configuration download, under FTP servers of its own.
 bash "$KIOSK_ROOT/scripts/ftp.sh" "$build/bench/obrazy_ftp_bench"

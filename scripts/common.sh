@@ -11,6 +11,8 @@ KIOSK_PACKAGES=(
   clang libclang-rt-14-dev socat vsftpd x11vnc
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth dbus fonts-dejavu-core fonts-liberation2 locales-all
+  openssl qpdf poppler-utils xdg-utils
+  cups-daemon cups-client cups-bsd printer-driver-cups-pdf libcups2-dev qt6-multimedia-dev python3
 )
 
 # Installs whatever of the list is missing (as root, or through sudo).
@@ -41,14 +43,19 @@ KIOSK_DB_USER="KIOSK"
 KIOSK_DB_PASSWORD="Kiosk.2006"
 
 # Starts the Firebird server on 127.0.0.1:3050 unless one already listens there, and makes
-# sure the program's account exists on it. Sets KIOSK_SERVER_STARTED=1 when it started one.
+# sure the program's account exists on it. Sets KIOSK_SERVER_STARTED=1 when it started one;
+# that server's output goes to a folder made for this run, and its process id is kept in
+# $KIOSK_SERVER_PID_FILE (a test that restarts the server writes the new id there).
 kiosk_start_firebird_server() {
   KIOSK_SERVER_STARTED=0
   if ! (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
     [ -x /usr/sbin/firebird ] || { echo "Firebird server program not found" >&2; return 1; }
     [ "$(id -u)" -eq 0 ] || { echo "Starting the Firebird server needs root" >&2; return 1; }
-    /usr/sbin/firebird >/tmp/kiosk-firebird-server.log 2>&1 &
+    KIOSK_SERVER_RUN_DIR="$(mktemp -d "${TMPDIR:-/tmp}/kiosk-firebird.XXXXXX")"
+    export KIOSK_SERVER_PID_FILE="$KIOSK_SERVER_RUN_DIR/firebird.pid"
+    /usr/sbin/firebird </dev/null >"$KIOSK_SERVER_RUN_DIR/firebird.log" 2>&1 &
     KIOSK_SERVER_PID=$!
+    echo "$KIOSK_SERVER_PID" >"$KIOSK_SERVER_PID_FILE"
     KIOSK_SERVER_STARTED=1
     local i
     for i in $(seq 1 50); do
@@ -67,10 +74,21 @@ kiosk_start_firebird_server() {
     "$dir" "$pw" "$KIOSK_DB_USER" "$KIOSK_DB_PASSWORD" | isql-fb -q >/dev/null
 }
 
+# Stops the server kiosk_start_firebird_server started, by the process id it recorded, and
+# nothing else: no other Firebird on the machine, and no process that took over a stale id.
 kiosk_stop_firebird_server() {
-  if [ "${KIOSK_SERVER_STARTED:-0}" = 1 ]; then
-    # A test may have restarted it under another process id.
-    pkill -x firebird 2>/dev/null || true
-    wait "${KIOSK_SERVER_PID:-}" 2>/dev/null || true
+  [ "${KIOSK_SERVER_STARTED:-0}" = 1 ] || return 0
+  local pid i
+  pid="$(cat "${KIOSK_SERVER_PID_FILE:-}" 2>/dev/null || true)"
+  if [[ "$pid" =~ ^[0-9]+$ ]] &&
+     [ "$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1)" = /usr/sbin/firebird ]; then
+    kill "$pid" 2>/dev/null || true
+    for i in $(seq 1 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.2
+    done
   fi
+  wait "${KIOSK_SERVER_PID:-}" 2>/dev/null || true
+  [ -n "${KIOSK_SERVER_RUN_DIR:-}" ] && rm -rf "$KIOSK_SERVER_RUN_DIR"
+  KIOSK_SERVER_STARTED=0
 }

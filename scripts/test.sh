@@ -16,11 +16,14 @@ if kiosk_start_firebird_server; then
 else
   echo "Tests over the Firebird server will be skipped" >&2
 fi
+# A private CUPS daemon with the test printers (scripts/cups.sh).
+source "$KIOSK_ROOT/scripts/cups.sh"
+kiosk_start_cups || echo "Tests through CUPS will be skipped" >&2
 # FTP servers for the picture configuration transfer (vsftpd on free loopback ports).
 if ! kiosk_start_ftp_servers; then
   echo "Tests over FTP will be skipped" >&2
 fi
-trap 'kiosk_stop_ftp_servers; kiosk_stop_firebird_server' EXIT
+trap 'kiosk_stop_ftp_servers; kiosk_stop_cups; kiosk_stop_firebird_server' EXIT
 
 # The client library keeps its own caches until exit; leaks there are not ours.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

@@ -72,7 +72,7 @@ QImage obraz_bez_zdjecia()
 // database fault never passes for a missing clock.
 bool zegar_rcp_istnieje(int zegar)
 {
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
     s->setSql(sql_teksty::ZegarRcpIstnieje);
@@ -140,7 +140,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         return;
     }
     const int id_kur = kur->field(QStringLiteral("ID")).asInteger();
-    NowySql s = nowy_sql(0);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
     try {
         if (!s)
             throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
@@ -155,8 +155,12 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zdarzenie_bramy);
     } catch (const fb::Error& e) {
         zapisz_log(QStringLiteral("Błąd zatwierdzania: ") + e.message());
-        if (s && s.transakcja()->isActive())
-            s.transakcja()->rollback();
+        try {
+            if (s && s.transakcja()->isActive())
+                s.transakcja()->rollback();
+        } catch (const fb::Error&) {
+            // a dead connection has nothing left to roll back
+        }
         komunikat(forma, QStringLiteral("Błąd zatwierdzania!"), czerwony);
     }
 }
@@ -246,8 +250,16 @@ void obsluz(TValmorentaKiosk_lumera& forma)
             edit->setText(tekst);
         }
 
-        if (forma.tryb == QLatin1Char('R') && forma.rcp_zegar >= 0 && !zegar_rcp_istnieje(forma.rcp_zegar))
-            forma.rcp_zegar = -1; // until the next start; the settings keep their value
+        if (forma.tryb == QLatin1Char('R') && forma.rcp_zegar >= 0) {
+            // Only a clock the database says is missing is disabled; a failed query keeps the
+            // current setting and the card goes on.
+            try {
+                if (!zegar_rcp_istnieje(forma.rcp_zegar))
+                    forma.rcp_zegar = -1; // until the next start; the settings keep their value
+            } catch (const fb::Error& e) {
+                zapisz_log(QStringLiteral("Błąd sprawdzania zegara RCP: ") + e.message());
+            }
+        }
 
         if (forma.tryb == QLatin1Char('B') && tekst.startsWith(QLatin1String("$_B"))) {
             fabryka_ekranow().b_info(liczba(tekst.mid(3)), forma.kuracjusz_timeout);
@@ -269,8 +281,15 @@ void obsluz(TValmorentaKiosk_lumera& forma)
     } else {
         komunikat(forma, QStringLiteral("Błąd połączenia z bazą!"), czerwony);
     }
-    if (DM1->IBTr1->isActive())
-        DM1->IBTr1->commit();
+    try {
+        if (DM1->IBTr1->isActive())
+            DM1->IBTr1->commit();
+    } catch (const fb::Error& e) {
+        // The read transaction of a connection that died holds nothing to keep; the route
+        // already told what failed.
+        if (!e.isConnectionLost())
+            throw;
+    }
     edit->clear();
 }
 

@@ -74,6 +74,7 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(qApp, [adres] { klient_aktualizacji().zglos_serwer(adres); }, Qt::QueuedConnection);
     });
     okno.FormCreate();
+    ekrany.rcp.rcp_minut = okno.rcp_minut; // read at start only, as the station's clock
     // Without a window manager full-screen is only a request: cover the screen ourselves.
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());

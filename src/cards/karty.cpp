@@ -144,7 +144,7 @@ std::optional<int> pierwsza_liczba(fb::Transaction* transakcja, const QString& s
 {
     std::unique_ptr<fb::Transaction> wlasna;
     if (!transakcja) {
-        wlasna = utworz_transakcje(4);
+        wlasna = utworz_transakcje(fb::TransactionKind::ReadOnly);
         transakcja = wlasna.get();
         if (!transakcja)
             return std::nullopt;
@@ -244,7 +244,7 @@ bool brak_uprawnien(const QList<int>& prawa)
     if (!DM1 || !DM1->IBPracownik->isOpen() || DM1->IBPracownik->isEmpty())
         return true;
     const int id = DM1->IBPracownik->field(QStringLiteral("ID")).asInteger();
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     if (!q)
         throw fb::Error(QStringLiteral("Nie można rozpocząć transakcji"));
     const QString sql = tekst_prywatny("prawa_poczatek").split(QLatin1Char('\n')).join(QStringLiteral("\r\n")) +
@@ -356,6 +356,27 @@ int TDM1::RozpoznajKod(const QString& kod, bool k, bool p, int gdzie, QString& b
     else if (k && p)
         zapisz_log(kod + QLatin1Char(' ') + blad);
     return wynik;
+}
+
+bool TDM1::PrzywrocPracownika(int id, const QString& kod)
+{
+    if (IBPracownik->isOpen() && !IBPracownik->isEmpty() && IBPracownik->field(QStringLiteral("ID")).asInteger() == id) {
+        p_kod = kod;
+        return true;
+    }
+    IBPracownik->close();
+    if (IBPracownikLinie.isEmpty())
+        IBPracownikLinie << QString();
+    IBPracownikLinie.last() = tekst_prywatny("pracownik_po_id");
+    IBPracownik->setSql(IBPracownikLinie.join(QLatin1Char('\n')));
+    IBPracownik->setParam(QStringLiteral("ID"), id);
+    IBPracownik->open();
+    if (IBPracownik->isEmpty()) {
+        IBPracownik->close();
+        return false;
+    }
+    p_kod = kod;
+    return true;
 }
 
 QString TDM1::ZnajdzRFID(const QString& rfid, const QString& priorytet)

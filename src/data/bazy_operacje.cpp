@@ -8,10 +8,14 @@
 #include "platform/folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QMutex>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,10 +64,7 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     IBBaza->setDatabaseName(QStringLiteral("Valmorenta"));
     IBBaza->setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
                        QStringLiteral("lc_ctype=WIN1250")});
-    IBTr1 = new fb::Transaction(IBBaza,
-                                {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait"), QStringLiteral("read")},
-                                fb::EndAction::Commit, this);
+    IBTr1 = new fb::Transaction(IBBaza, fb::TransactionKind::ReadOnly, this);
     IBKuracjusz = new fb::Dataset(IBTr1, this);
     IBKuracjusz->setSql(sql_teksty::IBKuracjusz);
     connect(IBKuracjusz, &fb::Dataset::afterClose, this, [this] { k_kod.clear(); });
@@ -73,9 +74,7 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     IBPracownik->setSql(sql_teksty::IBPracownik);
     connect(IBPracownik, &fb::Dataset::afterClose, this, [this] { p_kod.clear(); });
 
-    IBTrRFID = new fb::Transaction(IBBaza,
-                                   {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                    QStringLiteral("nowait")},
+    IBTrRFID = new fb::Transaction(IBBaza, fb::optionsOf(fb::TransactionKind::ReadCommitted),
                                    fb::EndAction::Commit, this);
     IBRFID = new fb::Dataset(IBTrRFID, this);
     IBRFID->setSql(sql_teksty::IBRFID);
@@ -141,7 +140,7 @@ void TDM1::nadaj_opis_komputera(const QString& id_stacji, const QString& opis)
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
         return;
-    NowySql s = nowy_sql(0);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
     if (!s)
         return;
     try {
@@ -159,7 +158,7 @@ namespace {
 // One text column of the first row on a new read-only statement; no row gives nullopt.
 std::optional<QString> pierwszy_tekst(const QString& sql, const QString& nazwa, const QString& wartosc)
 {
-    NowySql s = nowy_sql(4);
+    NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
         throw fb::Error(QStringLiteral("Nie można rozpocząć transakcji"));
     s->setSql(sql);
@@ -191,37 +190,31 @@ QString TDM1::pomocnicza_zwroc_pole_string(const QString& pole)
     return pierwszy_tekst(sql_teksty::PomocniczaPole, QStringLiteral("POLE"), pole).value_or(QString()).trimmed();
 }
 
-QStringList parametry_transakcji(int rodzaj)
+namespace {
+std::function<void(fb::TransactionKind, fb::Transaction*)> przyTransakcji;
+} // namespace
+
+void ustaw_przy_transakcji(std::function<void(fb::TransactionKind, fb::Transaction*)> f)
 {
-    switch (rodzaj) {
-    case 0: return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
-    case 1: return {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    case 2: return {QStringLiteral("read"), QStringLiteral("consistency")};
-    case 3: return {QStringLiteral("write"), QStringLiteral("consistency")};
-    case 4:
-        return {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                QStringLiteral("nowait")};
-    default: return {};
-    }
+    przyTransakcji = std::move(f);
 }
 
-fb::EndAction domyslna_akcja(int rodzaj)
-{
-    return rodzaj == 4 ? fb::EndAction::Commit : fb::EndAction::Rollback;
-}
-
-std::unique_ptr<fb::Transaction> utworz_transakcje(int rodzaj)
+std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj)
 {
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
         return nullptr;
-    auto t = std::make_unique<fb::Transaction>(baza, parametry_transakcji(rodzaj), domyslna_akcja(rodzaj));
+    if (przyTransakcji)
+        przyTransakcji(rodzaj, nullptr);
+    auto t = std::make_unique<fb::Transaction>(baza, rodzaj);
     try {
         t->start();
     } catch (const fb::Error& e) {
         zapisz_log(QStringLiteral("Błąd rozpoczęcia transakcji: ") + e.message());
         return nullptr;
     }
+    if (przyTransakcji)
+        przyTransakcji(rodzaj, t.get());
     return t;
 }
 
@@ -246,7 +239,7 @@ NowySql::~NowySql()
     m_tr.reset();
 }
 
-NowySql nowy_sql(int rodzaj)
+NowySql nowy_sql(fb::TransactionKind rodzaj)
 {
     auto t = utworz_transakcje(rodzaj);
     if (!t)
@@ -262,7 +255,7 @@ std::unique_ptr<fb::Dataset> utworz_zapytanie(fb::Transaction* transakcja)
     return std::make_unique<fb::Dataset>(transakcja);
 }
 
-std::unique_ptr<fb::Dataset> nowe_zapytanie(int rodzaj)
+std::unique_ptr<fb::Dataset> nowe_zapytanie(fb::TransactionKind rodzaj)
 {
     auto t = utworz_transakcje(rodzaj);
     if (!t)
@@ -306,7 +299,7 @@ bool sql_wartosc(fb::Transaction* transakcja, const QString& sql, const QString&
             s = obcy.get();
         } else {
             const bool select = sql.left(7).compare(QLatin1String("select "), Qt::CaseInsensitive) == 0;
-            wlasny = nowy_sql(select ? 4 : 0);
+            wlasny = nowy_sql(select ? fb::TransactionKind::ReadOnly : fb::TransactionKind::ReadCommitted);
             s = wlasny.get();
         }
         if (!s)
@@ -411,11 +404,18 @@ QDateTime czas_serwera()
             wynik = zegary::lokalny();
         }
     }
+    // A failed reading is logged, and the log asks for the time again: that one must not
+    // read the server (a dead connection would recurse without end).
+    static thread_local bool czyta = false;
     fb::Connection* baza = biezaca_baza();
-    if (!baza || !baza->isOpen() || swiezy)
+    if (!baza || !baza->isOpen() || swiezy || czyta)
         return wynik;
+    czyta = true;
+    struct Koniec {
+        ~Koniec() { czyta = false; }
+    } koniec;
     try {
-        NowySql s = nowy_sql(4);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
         if (!s)
             return wynik;
         s->setSql(sql_teksty::CzasSerwera);
@@ -447,6 +447,64 @@ namespace {
 QMutex logMutex;
 QString logSciezka;
 qint64 logProg = 104857600;
+QByteArray logZalegle;        // lines a failed write left for the next one
+bool logBladZgloszony = false; // the current run of failed writes was reported
+constexpr qsizetype MaksZalegle = 1 << 20;
+
+// A logged value (a card code from a reader frame or typed in) must not start a line of its
+// own: control characters are written as \xNN (line separators as \uNNNN).
+QString bez_sterujacych(const QString& tekst)
+{
+    QString wynik;
+    wynik.reserve(tekst.size());
+    for (const QChar c : tekst) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            wynik += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            wynik += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            wynik += c;
+    }
+    return wynik;
+}
+
+// Appends whole lines or nothing: a write cut short (a full disk) is taken back. Only a
+// regular file of this user is written; one left group- or world-readable is made private.
+int dopisz(const QString& sciezka, const QByteArray& dane)
+{
+    const int fd = ::open(QFile::encodeName(sciezka).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return errno;
+    int blad = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        blad = errno;
+    } else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        blad = EPERM;
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        blad = errno;
+    } else {
+        const char* p = dane.constData();
+        qsizetype left = dane.size();
+        while (left > 0) {
+            const ssize_t w = ::write(fd, p, size_t(left));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                blad = w < 0 ? errno : EIO;
+                break;
+            }
+            p += w;
+            left -= w;
+        }
+        if (left > 0 && left < dane.size() && ::ftruncate(fd, st.st_size) != 0 && blad == 0)
+            blad = errno;
+    }
+    ::close(fd);
+    return blad;
+}
 } // namespace
 
 void ustaw_prog_logu(qint64 bajty)
@@ -458,15 +516,22 @@ void ustaw_prog_logu(qint64 bajty)
 QString sciezka_logu()
 {
     QMutexLocker lock(&logMutex);
-    if (logSciezka.isEmpty())
-        logSciezka = platform::tempFolder() + QStringLiteral("ValmorentaKiosk.log");
+    if (logSciezka.isEmpty()) {
+        // The user's own folder: in a shared temporary folder another user could read the
+        // card codes, or plant the file first and stop the log.
+        const QString folder = platform::stateFolder() + QStringLiteral("/ValmorentaKiosk");
+        QDir().mkpath(QFileInfo(folder).path());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        logSciezka = folder + QStringLiteral("/ValmorentaKiosk.log");
+    }
     return logSciezka;
 }
 
 void zapisz_log(const QString& tekst)
 {
-    const QByteArray linia =
-        (formatuj_date(QStringLiteral("yyyy-mm-dd hh:nn:ss "), czas_serwera()) + tekst + QLatin1Char('\n')).toUtf8();
+    const QByteArray linia = (formatuj_date(QStringLiteral("yyyy-mm-dd hh:nn:ss "), czas_serwera()) + bez_sterujacych(tekst)
+                              + QLatin1Char('\n'))
+                                 .toUtf8();
     const QString sciezka = sciezka_logu();
     QMutexLocker lock(&logMutex);
     if (rozmiar_pliku(sciezka) > logProg) {
@@ -475,22 +540,20 @@ void zapisz_log(const QString& tekst)
         ::unlink(QFile::encodeName(kopia).constData());
         ::rename(QFile::encodeName(sciezka).constData(), QFile::encodeName(kopia).constData());
     }
-    // A planted symlink or other non-file is refused rather than written through.
-    const int fd = ::open(QFile::encodeName(sciezka).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
+    // Lines a failed write left go first, in their order.
+    const QByteArray dane = logZalegle + linia;
+    const int blad = dopisz(sciezka, dane);
+    if (blad == 0) {
+        logZalegle.clear();
+        logBladZgloszony = false;
         return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const char* p = linia.constData();
-        qsizetype left = linia.size();
-        while (left > 0) {
-            const ssize_t w = ::write(fd, p, size_t(left));
-            if (w <= 0)
-                break;
-            p += w;
-            left -= w;
-        }
     }
-    ::close(fd);
+    logZalegle = dane;
+    if (logZalegle.size() > MaksZalegle) // the oldest whole lines go
+        logZalegle.remove(0, logZalegle.indexOf('\n', logZalegle.size() - MaksZalegle) + 1);
+    if (!logBladZgloszony) {
+        logBladZgloszony = true;
+        std::fprintf(stderr, "ValmorentaKiosk: cannot write the log %s: %s\n", QFile::encodeName(sciezka).constData(),
+                     std::strerror(blad));
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "fb/database.h"
@@ -39,6 +40,9 @@ public:
 
     // Card identification (implemented in karty.cpp).
     int RozpoznajKod(const QString& kod, bool k, bool p, int gdzie, QString& blad);
+    // Opens the employee again by ID with the code it was recognised by, as no card was read:
+    // no card use is recorded and nothing is logged. False when the employee is gone.
+    bool PrzywrocPracownika(int id, const QString& kod);
     QString ZnajdzRFID(const QString& rfid, const QString& priorytet);
 
     void nadaj_opis_komputera(const QString& id_stacji, const QString& opis);
@@ -77,12 +81,12 @@ private:
     fb::Connection* m_poprzednia;
 };
 
-// Transaction kinds: 0 read committed read-write, 1 snapshot, 2 read-only consistency,
-// 3 read-write consistency, 4 read-only read committed (commits by default).
-QStringList parametry_transakcji(int rodzaj);
-fb::EndAction domyslna_akcja(int rodzaj);
+// Transactions of the five kinds (fb::TransactionKind), each with its default action.
 
-std::unique_ptr<fb::Transaction> utworz_transakcje(int rodzaj);
+std::unique_ptr<fb::Transaction> utworz_transakcje(fb::TransactionKind rodzaj);
+// Tests: runs as utworz_transakcje makes a transaction of the kind, before it starts (null)
+// and once it has started (a connection lost at the moment a statement is made or runs).
+void ustaw_przy_transakcji(std::function<void(fb::TransactionKind rodzaj, fb::Transaction* rozpoczeta)> f);
 std::unique_ptr<fb::Statement> utworz_sql(fb::Transaction* transakcja);
 // A statement that owns a new transaction of the kind; freeing it ends the transaction.
 class NowySql {
@@ -102,10 +106,10 @@ private:
     std::unique_ptr<fb::Transaction> m_tr;
     std::unique_ptr<fb::Statement> m_stmt;
 };
-NowySql nowy_sql(int rodzaj);
+NowySql nowy_sql(fb::TransactionKind rodzaj);
 std::unique_ptr<fb::Dataset> utworz_zapytanie(fb::Transaction* transakcja);
 // A query that owns a new transaction of the kind (deleted with the query).
-std::unique_ptr<fb::Dataset> nowe_zapytanie(int rodzaj);
+std::unique_ptr<fb::Dataset> nowe_zapytanie(fb::TransactionKind rodzaj);
 
 // SQL NULL as a value, distinct from "no value" (an invalid QVariant).
 QVariant wartosc_null();

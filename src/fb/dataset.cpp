@@ -3,8 +3,8 @@
 #include "fb/database.h"
 #include "fb/error.h"
 #include "fb/rowformat.h"
+#include "fb/rowstore.h"
 #include "fb/statement.h"
-#include "fb/win1250.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,9 +17,8 @@ namespace fb {
 struct Dataset::Impl {
     std::unique_ptr<Statement> stmt;
     QHash<QString, QVariant> params;
-    std::vector<char> rows;
-    std::vector<QByteArray> blobs;
-    unsigned rowLen = 0;
+    detail::RowStore rows;
+    std::vector<QByteArray> blobs; // blobCount per row
     int blobCount = 0;
     QStringList dataNames; // the query's columns, remembered while closed
     QStringList calcNames;
@@ -36,16 +35,17 @@ struct Dataset::Impl {
     QHash<int, QHash<int, QVariant>> saved;
     QHash<int, QVariant> pending;
     int editPhys = -1;
+    Charset charset; // of the connection the rows came from
 };
 
 namespace {
 
-QString variantText(const QVariant& v)
+QString variantText(const QVariant& v, Charset cs)
 {
     if (!v.isValid() || v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QByteArray)
-        return fromWin1250(v.toByteArray());
+        return cs.decode(v.toByteArray());
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate)
@@ -144,25 +144,29 @@ void Dataset::open()
     if (!d->stmt->hasResultSet())
         throw Error(QStringLiteral("Polecenie nie zwraca wierszy"));
     d->stmt->openCursor();
+    d->charset = m_transaction->connection()->charset();
 
     const detail::RowFormat& f = d->stmt->rowFormat();
     d->dataNames.clear();
     for (const auto& c : f.columns)
         d->dataNames.append(c.name);
-    d->rowLen = std::max(1u, f.messageLength);
     d->blobCount = f.blobCount;
-    d->rows.assign(size_t(d->rowLen) * 64, 0);
-    d->blobs.assign(d->blobCount ? size_t(d->blobCount) * 64 : 0, QByteArray());
+    d->rows.reset(f);
+    d->blobs.clear();
+    std::vector<char> message(std::max(1u, f.messageLength));
+    std::vector<QByteArray> rowBlobs(size_t(d->blobCount));
     int count = 0;
-    for (;;) {
-        if (d->rows.size() < size_t(count + 1) * d->rowLen)
-            d->rows.resize(d->rows.size() * 2);
-        if (d->blobCount && d->blobs.size() < size_t(count + 1) * size_t(d->blobCount))
-            d->blobs.resize(d->blobs.size() * 2);
-        if (!d->stmt->nextInto(&d->rows[size_t(count) * d->rowLen],
-                               d->blobCount ? &d->blobs[size_t(count) * size_t(d->blobCount)] : nullptr))
-            break;
-        ++count;
+    try {
+        while (d->stmt->nextInto(message.data(), rowBlobs.data())) {
+            d->rows.append(message.data());
+            for (QByteArray& b : rowBlobs)
+                d->blobs.push_back(std::move(b));
+            ++count;
+        }
+    } catch (...) {
+        d->rows.clear();
+        d->blobs.clear();
+        throw;
     }
     d->stmt->close();
     m_count = count;
@@ -202,7 +206,6 @@ void Dataset::close()
     if (d->stmt)
         d->stmt->close();
     d->rows.clear();
-    d->rows.shrink_to_fit();
     d->blobs.clear();
     d->blobs.shrink_to_fit();
     m_open = false;
@@ -412,9 +415,12 @@ int Dataset::physical(int record) const
 }
 
 // Callers check overridden() first: it covers every field of an inserted record.
-const char* Dataset::rowData(int record) const
+QVariant Dataset::storedValue(int record, int index) const
 {
-    return &d->rows[size_t(physical(record)) * d->rowLen];
+    const int phys = physical(record);
+    if (d->rows.isNull(phys, index))
+        return QVariant();
+    return d->stmt->rowFormat().fieldValue(index, d->rows.field(phys, index), rowBlobs(record));
 }
 
 const QByteArray* Dataset::rowBlobs(int record) const
@@ -461,9 +467,9 @@ QVariant Dataset::value(int record, int index) const
     QVariant ov;
     if (overridden(record, index, &ov))
         return ov;
-    const QVariant v = d->stmt->rowFormat().value(rowData(record), index, rowBlobs(record));
+    const QVariant v = storedValue(record, index);
     if (detail::isTextBlob(d->stmt->rowFormat().columns[size_t(index)]) && !v.isNull())
-        return fromWin1250(v.toByteArray());
+        return d->charset.decode(v.toByteArray());
     return v;
 }
 
@@ -478,7 +484,7 @@ bool Dataset::isNull(int record, int index) const
     QVariant ov;
     if (overridden(record, index, &ov))
         return !ov.isValid() || ov.isNull();
-    return d->stmt->rowFormat().isNull(rowData(record), index);
+    return d->rows.isNull(physical(record), index);
 }
 
 QString Dataset::text(int record, int index) const
@@ -489,8 +495,11 @@ QString Dataset::text(int record, int index) const
         return value(record, index).toString();
     QVariant ov;
     if (overridden(record, index, &ov))
-        return variantText(ov);
-    return d->stmt->rowFormat().text(rowData(record), index, rowBlobs(record));
+        return variantText(ov, d->charset);
+    const int phys = physical(record);
+    if (d->rows.isNull(phys, index))
+        return QString();
+    return d->stmt->rowFormat().fieldText(index, d->rows.field(phys, index), rowBlobs(record));
 }
 
 QByteArray Dataset::bytes(int record, int index) const
@@ -499,12 +508,15 @@ QByteArray Dataset::bytes(int record, int index) const
         return QByteArray();
     if (isCalculated(index)) {
         const QVariant v = value(record, index);
-        return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toWin1250(v.toString());
+        return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : d->charset.encode(v.toString());
     }
     QVariant ov;
     if (overridden(record, index, &ov))
-        return ov.typeId() == QMetaType::QByteArray ? ov.toByteArray() : toWin1250(variantText(ov));
-    return d->stmt->rowFormat().bytes(rowData(record), index, rowBlobs(record));
+        return ov.typeId() == QMetaType::QByteArray ? ov.toByteArray() : d->charset.encode(variantText(ov, d->charset));
+    const int phys = physical(record);
+    if (d->rows.isNull(phys, index))
+        return QByteArray();
+    return d->stmt->rowFormat().fieldBytes(index, d->rows.field(phys, index), rowBlobs(record));
 }
 
 // ---- editing
@@ -628,7 +640,7 @@ void Dataset::setFieldValue(const QString& name, const QVariant& value)
     } else if (!isText || t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown) {
         v = value;
         if (t == FieldType::Blob && isText)
-            v = toWin1250(value.toString());
+            v = d->charset.encode(value.toString());
     } else {
         switch (t) {
         case FieldType::Integer: v = txt.toLongLong(&ok); break;
@@ -689,9 +701,9 @@ QVariant Dataset::oldValue(const QString& name) const
     QVariant ov;
     if (overridden(m_cur, i, &ov, false))
         return ov;
-    const QVariant v = d->stmt->rowFormat().value(rowData(m_cur), i, rowBlobs(m_cur));
+    const QVariant v = storedValue(m_cur, i);
     if (detail::isTextBlob(d->stmt->rowFormat().columns[size_t(i)]) && !v.isNull())
-        return fromWin1250(v.toByteArray());
+        return d->charset.decode(v.toByteArray());
     return v;
 }
 

@@ -141,7 +141,7 @@ signals:
 private:
     void dropStatement();
     void move(int record);
-    const char* rowData(int record) const;
+    QVariant storedValue(int record, int index) const; // as fetched
     const QByteArray* rowBlobs(int record) const;
     void checkRecord(int record) const;
     void checkBrowseMode();

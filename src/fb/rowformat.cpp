@@ -2,7 +2,6 @@
 
 #include "fb/api.h"
 #include "fb/decimal.h"
-#include "fb/win1250.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,6 +31,7 @@ QTime toTime(ISC_TIME t)
 {
     return QTime::fromMSecsSinceStartOfDay(int(t / 10));
 }
+
 } // namespace
 
 bool isTextBlob(const Column& c)
@@ -39,20 +39,14 @@ bool isTextBlob(const Column& c)
     return c.type == SQL_BLOB && c.subType == 1;
 }
 
-RowFormat::~RowFormat()
+void RowFormat::load(Ref<IMessageMetadata> m, Charset cs)
 {
-    if (metadata)
-        metadata->release();
-}
-
-void RowFormat::load(IMessageMetadata* meta)
-{
-    Status st;
-    if (metadata)
-        metadata->release();
-    metadata = meta;
-    metadata->addRef();
+    Status st(cs);
+    metadata = std::move(m);
+    IMessageMetadata* meta = metadata.get();
+    charset = cs;
     columns.clear();
+    messageLength = 0;
     blobCount = 0;
     const unsigned n = meta->getCount(st.get());
     st.check();
@@ -77,6 +71,7 @@ void RowFormat::load(IMessageMetadata* meta)
             c.blobSlot = blobCount++;
         columns.push_back(std::move(c));
     }
+    stamps.assign(columns.size(), StampCache());
     messageLength = meta->getMessageLength(st.get());
     st.check();
 }
@@ -96,20 +91,38 @@ bool RowFormat::isNull(const char* row, int col) const
 
 QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) const
 {
-    const Column& c = columns[col];
     if (isNull(row, col))
         return QVariant();
-    const char* p = row + c.offset;
+    return fieldValue(col, row + columns[col].offset, blobs);
+}
+
+QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
+{
+    if (isNull(row, col))
+        return QString();
+    return fieldText(col, row + columns[col].offset, blobs);
+}
+
+QByteArray RowFormat::bytes(const char* row, int col, const QByteArray* blobs) const
+{
+    if (isNull(row, col))
+        return QByteArray();
+    return fieldBytes(col, row + columns[col].offset, blobs);
+}
+
+QVariant RowFormat::fieldValue(int col, const char* p, const QByteArray* blobs) const
+{
+    const Column& c = columns[col];
     switch (c.type) {
     case SQL_TEXT:
         if (c.charset == kCharsetOctets)
             return QByteArray(p, c.length);
-        return fromWin1250(p, c.length);
+        return charset.decode(p, c.length);
     case SQL_VARYING: {
         const unsigned short len = rd<unsigned short>(p);
         if (c.charset == kCharsetOctets)
             return QByteArray(p + 2, len);
-        return fromWin1250(p + 2, len);
+        return charset.decode(p + 2, len);
     }
     case SQL_SHORT:
         if (c.scale < 0)
@@ -133,8 +146,17 @@ QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) con
     case SQL_TYPE_TIME:
         return toTime(rd<ISC_TIME>(p));
     case SQL_TIMESTAMP: {
-        const ISC_TIMESTAMP ts = rd<ISC_TIMESTAMP>(p);
-        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+        // A local date-time costs the C library a look at the time zone: a column that
+        // repeats its value (a query's moment, a day's plan) reuses the last one.
+        const quint64 key = rd<quint64>(p);
+        StampCache& cache = stamps[size_t(col)];
+        if (!cache.valid || cache.key != key) {
+            const ISC_TIMESTAMP ts = rd<ISC_TIMESTAMP>(p);
+            cache.value = QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+            cache.key = key;
+            cache.valid = true;
+        }
+        return cache.value;
     }
     case SQL_BOOLEAN:
         return rd<unsigned char>(p) != 0;
@@ -145,16 +167,16 @@ QVariant RowFormat::value(const char* row, int col, const QByteArray* blobs) con
     }
 }
 
-QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
+QString RowFormat::fieldText(int col, const char* p, const QByteArray* blobs) const
 {
     const Column& c = columns[col];
-    if (isNull(row, col))
-        return QString();
-    if (c.type == SQL_BLOB)
-        return blobs ? fromWin1250(blobs[c.blobSlot]) : QString();
-    const QVariant v = value(row, col, blobs);
-    if (v.typeId() == QMetaType::QByteArray)
-        return fromWin1250(v.toByteArray());
+    switch (c.type) {
+    case SQL_BLOB: return blobs ? charset.decode(blobs[c.blobSlot]) : QString();
+    case SQL_TEXT: return charset.decode(p, c.length);
+    case SQL_VARYING: return charset.decode(p + 2, rd<unsigned short>(p));
+    default: break;
+    }
+    const QVariant v = fieldValue(col, p, blobs);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate)
@@ -166,19 +188,16 @@ QString RowFormat::text(const char* row, int col, const QByteArray* blobs) const
     return v.toString();
 }
 
-QByteArray RowFormat::bytes(const char* row, int col, const QByteArray* blobs) const
+QByteArray RowFormat::fieldBytes(int col, const char* p, const QByteArray* blobs) const
 {
     const Column& c = columns[col];
-    if (isNull(row, col))
-        return QByteArray();
     if (c.type == SQL_BLOB)
         return blobs ? blobs[c.blobSlot] : QByteArray();
-    const char* p = row + c.offset;
     if (c.type == SQL_TEXT)
         return QByteArray(p, c.length);
     if (c.type == SQL_VARYING)
         return QByteArray(p + 2, rd<unsigned short>(p));
-    return toWin1250(text(row, col, blobs));
+    return charset.encode(fieldText(col, p, blobs));
 }
 
 void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, QByteArray* blobs) const
@@ -193,8 +212,8 @@ void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, 
         if (isNull(row, int(&c - columns.data())))
             continue;
         ISC_QUAD id = rd<ISC_QUAD>(row + c.offset);
-        Status st;
-        IBlob* blob = att->openBlob(st.get(), tra, &id, 0, nullptr);
+        Status st(charset);
+        Ref<IBlob> blob(att->openBlob(st.get(), tra, &id, 0, nullptr));
         st.check();
         char buf[32768];
         for (;;) {
@@ -206,14 +225,8 @@ void RowFormat::readBlobs(IAttachment* att, ITransaction* tra, const char* row, 
             }
             break;
         }
-        if (st.failed()) {
-            Error e = Error::fromStatus(st.get());
-            blob->release();
-            throw e;
-        }
-        blob->close(st.get());
-        if (st.failed())
-            blob->release();
+        st.check();
+        endQuietly(blob, [](IBlob* b, CheckStatusWrapper* s) { b->close(s); });
     }
 }
 

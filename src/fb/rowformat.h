@@ -2,9 +2,13 @@
 
 // Internal: the layout of a fetched row and the conversion of its fields to values.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <vector>
+
+#include "fb/api.h"
+#include "fb/charset.h"
 
 namespace Firebird {
 class IMessageMetadata;
@@ -33,19 +37,29 @@ struct RowFormat {
     std::vector<Column> columns;
     unsigned messageLength = 0;
     int blobCount = 0;
-    Firebird::IMessageMetadata* metadata = nullptr; // owned (add-ref'd)
+    Ref<Firebird::IMessageMetadata> metadata;
+    Charset charset; // of the connection: texts are converted from it
+    struct StampCache {
+        quint64 key = 0;
+        bool valid = false;
+        QDateTime value;
+    };
+    mutable std::vector<StampCache> stamps; // the last date-time read of each column
 
     RowFormat() = default;
     RowFormat(const RowFormat&) = delete;
     RowFormat& operator=(const RowFormat&) = delete;
-    ~RowFormat();
-    void load(Firebird::IMessageMetadata* meta); // throws fb::Error
+    void load(Ref<Firebird::IMessageMetadata> meta, Charset charset); // throws fb::Error
     int indexOf(const QString& name) const;      // case-insensitive, -1 when absent
 
     bool isNull(const char* row, int col) const;
     QVariant value(const char* row, int col, const QByteArray* blobs) const;
     QString text(const char* row, int col, const QByteArray* blobs) const;
     QByteArray bytes(const char* row, int col, const QByteArray* blobs) const;
+    // The same for a field that is not NULL, p pointing at its data in the message's form.
+    QVariant fieldValue(int col, const char* p, const QByteArray* blobs) const;
+    QString fieldText(int col, const char* p, const QByteArray* blobs) const;
+    QByteArray fieldBytes(int col, const char* p, const QByteArray* blobs) const;
     // Reads the blob columns of a just-fetched row into blobs[0..blobCount).
     void readBlobs(Firebird::IAttachment* att, Firebird::ITransaction* tra, const char* row,
                    QByteArray* blobs) const;

@@ -4,7 +4,6 @@
 #include "fb/database.h"
 #include "fb/decimal.h"
 #include "fb/rowformat.h"
-#include "fb/win1250.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,8 +67,8 @@ QString rewriteNamedParams(const QString& sql, QStringList* names)
 }
 
 struct Statement::Impl {
-    IStatement* stmt = nullptr;
-    IResultSet* cursor = nullptr;
+    detail::Ref<IStatement> stmt;
+    detail::Ref<IResultSet> cursor;
     detail::RowFormat in;  // as the server declares the parameters
     detail::RowFormat out;
     QStringList positions; // parameter name of every '?'
@@ -78,42 +77,57 @@ struct Statement::Impl {
     std::vector<char> row;
     std::vector<QByteArray> blobs;
     unsigned type = 0;
+    std::unique_ptr<detail::Status> fetchStatus; // one for every fetch of a cursor
 
     ~Impl() { reset(); }
-    void closeCursor()
+    detail::Status& fetching(Charset cs)
     {
-        if (cursor) {
-            detail::Status st;
-            cursor->close(st.get());
-            if (st.failed())
-                cursor->release();
-            cursor = nullptr;
-        }
+        if (!fetchStatus)
+            fetchStatus = std::make_unique<detail::Status>(cs);
+        return *fetchStatus;
     }
-    void reset()
+    void closeCursor() noexcept
+    {
+        detail::endQuietly(cursor, [](IResultSet* c, CheckStatusWrapper* s) { c->close(s); });
+    }
+    void reset() noexcept
     {
         closeCursor();
-        if (stmt) {
-            detail::Status st;
-            stmt->free(st.get());
-            if (st.failed())
-                stmt->release();
-            stmt = nullptr;
-        }
+        detail::endQuietly(stmt, [](IStatement* c, CheckStatusWrapper* s) { c->free(s); });
     }
 };
 
-Statement::Statement(Transaction* transaction) : d(std::make_unique<Impl>()), m_transaction(transaction)
+Statement::Statement(Transaction* transaction) : d(std::make_unique<Impl>())
 {
     registerDecimalType();
+    follow(transaction);
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    QObject::disconnect(m_endConn);
+    QObject::disconnect(m_closeConn);
+}
+
+// The cursor lives no longer than its transaction, the prepared statement no longer than
+// its connection.
+void Statement::follow(Transaction* t)
+{
+    QObject::disconnect(m_endConn);
+    QObject::disconnect(m_closeConn);
+    m_transaction = t;
+    if (!t)
+        return;
+    Impl* impl = d.get();
+    m_endConn = QObject::connect(t, &Transaction::aboutToEnd, [impl] { impl->closeCursor(); });
+    if (t->connection())
+        m_closeConn = QObject::connect(t->connection(), &Connection::aboutToClose, [impl] { impl->reset(); });
+}
 
 void Statement::setTransaction(Transaction* t)
 {
     d->closeCursor();
-    m_transaction = t;
+    follow(t);
 }
 
 void Statement::setSql(const QString& sql)
@@ -128,7 +142,7 @@ void Statement::setSql(const QString& sql)
 
 bool Statement::isPrepared() const
 {
-    return d->stmt != nullptr;
+    return bool(d->stmt);
 }
 
 StatementType Statement::type() const
@@ -147,7 +161,7 @@ StatementType Statement::type() const
     }
 }
 
-static Connection* connectionOf(Transaction* t)
+static Connection* connectionOf(const Transaction* t)
 {
     if (!t || !t->isActive() || !t->connection() || !t->connection()->isOpen())
         throw Error(QStringLiteral("Transakcja nie jest aktywna"));
@@ -159,23 +173,25 @@ void Statement::prepare()
     if (d->stmt)
         return;
     Connection* c = connectionOf(m_transaction);
-    const QByteArray text = toWin1250(d->rewritten);
-    detail::Status st;
-    IStatement* s = c->handle()->prepare(st.get(), m_transaction->handle(), unsigned(text.size()), text.constData(),
-                                         SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    const Charset cs = c->charset();
+    const QByteArray text = cs.encode(d->rewritten);
+    detail::Status st(cs);
+    detail::Ref<IStatement> s(c->handle()->prepare(st.get(), m_transaction->handle(), unsigned(text.size()),
+                                                   text.constData(), SQL_DIALECT_V6,
+                                                   IStatement::PREPARE_PREFETCH_METADATA));
     st.check();
-    d->stmt = s;
-    d->type = s->getType(st.get());
-    IMessageMetadata* im = s->getInputMetadata(st.get());
+    const unsigned type = s->getType(st.get());
     st.check();
-    d->in.load(im);
-    im->release();
-    IMessageMetadata* om = s->getOutputMetadata(st.get());
+    detail::Ref<IMessageMetadata> in(s->getInputMetadata(st.get()));
     st.check();
-    d->out.load(om);
-    om->release();
+    detail::Ref<IMessageMetadata> out(s->getOutputMetadata(st.get()));
+    st.check();
+    d->in.load(std::move(in), cs);
+    d->out.load(std::move(out), cs);
+    d->type = type;
     d->row.assign(d->out.messageLength, 0);
     d->blobs.assign(size_t(d->out.blobCount), QByteArray());
+    d->stmt = std::move(s);
 }
 
 QStringList Statement::paramNames() const
@@ -223,6 +239,9 @@ unsigned Statement::paramSqlType(const QString& name) const
 }
 
 namespace {
+
+// The most a varying text field carries: its length is one 16-bit word.
+constexpr qsizetype kMaxVarying = 65535;
 
 struct Bound {
     unsigned type = SQL_NULL;
@@ -276,15 +295,15 @@ QString textOf(const QVariant& v)
     return v.toString();
 }
 
-void asText(Bound& b, const QVariant& v, unsigned charset)
+void asText(Bound& b, const QVariant& v, unsigned charset, Charset cs)
 {
     b.type = SQL_VARYING;
     b.charset = charset;
-    b.bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toWin1250(textOf(v));
+    b.bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : cs.encode(textOf(v));
     b.length = unsigned(std::max<qsizetype>(1, b.bytes.size()));
 }
 
-Bound bind(const detail::Column& decl, const QVariant& v)
+Bound bind(const detail::Column& decl, const QVariant& v, Charset cs)
 {
     Bound b;
     b.type = decl.type;
@@ -306,11 +325,11 @@ Bound bind(const detail::Column& decl, const QVariant& v)
         bool ok = false;
         b.stamp = toDateTime(v, &ok);
         if (!ok)
-            asText(b, v, 0);
+            asText(b, v, 0, cs);
         return b;
     }
     case SQL_BLOB:
-        b.bytes = vt == QMetaType::QByteArray ? v.toByteArray() : toWin1250(textOf(v));
+        b.bytes = vt == QMetaType::QByteArray ? v.toByteArray() : cs.encode(textOf(v));
         return b;
     case SQL_SHORT:
     case SQL_LONG:
@@ -319,7 +338,7 @@ Bound bind(const detail::Column& decl, const QVariant& v)
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
         if (isString) {
-            asText(b, v, 0);
+            asText(b, v, 0, cs);
         } else if (v.userType() == qMetaTypeId<Decimal>()) {
             const Decimal dec = v.value<Decimal>();
             b.type = SQL_INT64;
@@ -337,12 +356,12 @@ Bound bind(const detail::Column& decl, const QVariant& v)
         return b;
     case SQL_BOOLEAN:
         if (isString)
-            asText(b, v, 0);
+            asText(b, v, 0, cs);
         else
             b.flag = v.toBool();
         return b;
     default:
-        asText(b, v, decl.charset == 1 ? 1 : 0);
+        asText(b, v, decl.charset == 1 ? 1 : 0, cs);
         return b;
     }
 }
@@ -381,120 +400,124 @@ void Statement::run(bool fetchFirst)
     d->closeCursor();
     m_eof = true;
     m_rowsAffected = 0;
-    detail::Status st;
+    const Charset cs = c->charset();
+    detail::Status st(cs);
 
     // Input message: each position in the type its value needs, the server converts the rest.
-    IMessageMetadata* inMeta = nullptr;
+    detail::Ref<IMessageMetadata> inMeta;
     std::vector<char> inBuf;
     const size_t n = d->in.columns.size();
     if (n > 0) {
         std::vector<Bound> bound;
         bound.reserve(n);
-        IMetadataBuilder* mb = d->in.metadata->getBuilder(st.get());
+        detail::Ref<IMetadataBuilder> mb(d->in.metadata->getBuilder(st.get()));
         st.check();
         for (size_t i = 0; i < n; ++i) {
             const QString name = i < size_t(d->positions.size()) ? d->positions[qsizetype(i)] : QString();
-            Bound b = bind(d->in.columns[i], d->values.value(name));
-            mb->setType(st.get(), unsigned(i), b.type);
-            if (b.type == SQL_BLOB)
-                mb->setSubType(st.get(), unsigned(i), b.subType);
-            if (b.type == SQL_VARYING || b.type == SQL_TEXT) {
-                mb->setLength(st.get(), unsigned(i), b.length);
-                mb->setCharSet(st.get(), unsigned(i), b.charset);
+            Bound b = bind(d->in.columns[i], d->values.value(name), cs);
+            // A text longer than a varying field holds would be cut by its length word.
+            if (b.type == SQL_VARYING && b.bytes.size() > kMaxVarying)
+                throw Error(QStringLiteral("Wartość parametru %1 jest za długa (%2 bajtów, najwyżej %3)")
+                                .arg(name).arg(b.bytes.size()).arg(kMaxVarying));
+            const unsigned at = unsigned(i);
+            mb->setType(st.get(), at, b.type);
+            st.check();
+            if (b.type == SQL_BLOB) {
+                mb->setSubType(st.get(), at, b.subType);
+                st.check();
             }
-            if (b.type == SQL_SHORT || b.type == SQL_LONG || b.type == SQL_INT64)
-                mb->setScale(st.get(), unsigned(i), b.scale);
+            if (b.type == SQL_VARYING || b.type == SQL_TEXT) {
+                mb->setLength(st.get(), at, b.length);
+                st.check();
+                mb->setCharSet(st.get(), at, b.charset);
+                st.check();
+            }
+            if (b.type == SQL_SHORT || b.type == SQL_LONG || b.type == SQL_INT64) {
+                mb->setScale(st.get(), at, b.scale);
+                st.check();
+            }
             // Changing the type keeps the old length: give every fixed type its own size.
             switch (b.type) {
             case SQL_INT64:
             case SQL_DOUBLE:
             case SQL_TIMESTAMP:
-            case SQL_BLOB: mb->setLength(st.get(), unsigned(i), 8); break;
+            case SQL_BLOB: mb->setLength(st.get(), at, 8); break;
             case SQL_LONG:
             case SQL_TYPE_DATE:
-            case SQL_TYPE_TIME: mb->setLength(st.get(), unsigned(i), 4); break;
-            case SQL_SHORT: mb->setLength(st.get(), unsigned(i), 2); break;
-            case SQL_BOOLEAN: mb->setLength(st.get(), unsigned(i), 1); break;
+            case SQL_TYPE_TIME: mb->setLength(st.get(), at, 4); break;
+            case SQL_SHORT: mb->setLength(st.get(), at, 2); break;
+            case SQL_BOOLEAN: mb->setLength(st.get(), at, 1); break;
             default: break;
             }
+            st.check();
             bound.push_back(std::move(b));
         }
-        inMeta = mb->getMetadata(st.get());
-        mb->release();
+        inMeta.reset(mb->getMetadata(st.get()));
         st.check();
         inBuf.assign(inMeta->getMessageLength(st.get()), 0);
-        try {
-            for (size_t i = 0; i < n; ++i) {
-                const Bound& b = bound[i];
-                const unsigned off = inMeta->getOffset(st.get(), unsigned(i));
-                const unsigned nullOff = inMeta->getNullOffset(st.get(), unsigned(i));
-                st.check();
-                store<short>(&inBuf[nullOff], b.null ? -1 : 0);
-                if (b.null)
-                    continue;
-                char* p = &inBuf[off];
-                switch (b.type) {
-                case SQL_VARYING:
-                    store<unsigned short>(p, (unsigned short)b.bytes.size());
-                    std::memcpy(p + 2, b.bytes.constData(), size_t(b.bytes.size()));
-                    break;
-                case SQL_TEXT:
-                    std::memset(p, ' ', b.length);
-                    std::memcpy(p, b.bytes.constData(), std::min<size_t>(b.length, size_t(b.bytes.size())));
-                    break;
-                case SQL_INT64: store<qint64>(p, b.integer); break;
-                case SQL_DOUBLE: store<double>(p, b.real); break;
-                case SQL_BOOLEAN: store<unsigned char>(p, b.flag ? 1 : 0); break;
-                case SQL_TYPE_DATE: store<ISC_DATE>(p, iscDate(b.stamp.date())); break;
-                case SQL_TYPE_TIME: store<ISC_TIME>(p, iscTime(b.stamp.time())); break;
-                case SQL_TIMESTAMP: {
-                    ISC_TIMESTAMP ts{iscDate(b.stamp.date()), iscTime(b.stamp.time())};
-                    store<ISC_TIMESTAMP>(p, ts);
-                    break;
-                }
-                case SQL_BLOB: {
-                    ISC_QUAD id{};
-                    IBlob* blob = c->handle()->createBlob(st.get(), m_transaction->handle(), &id, 0, nullptr);
-                    st.check();
-                    for (qsizetype pos = 0; pos < b.bytes.size(); pos += 32768) {
-                        const qsizetype len = std::min<qsizetype>(32768, b.bytes.size() - pos);
-                        blob->putSegment(st.get(), unsigned(len), b.bytes.constData() + pos);
-                        if (st.failed()) {
-                            Error e = Error::fromStatus(st.get());
-                            blob->release();
-                            throw e;
-                        }
-                    }
-                    blob->close(st.get());
-                    st.check();
-                    store<ISC_QUAD>(p, id);
-                    break;
-                }
-                default: break;
-                }
+        st.check();
+        for (size_t i = 0; i < n; ++i) {
+            const Bound& b = bound[i];
+            const unsigned off = inMeta->getOffset(st.get(), unsigned(i));
+            st.check();
+            const unsigned nullOff = inMeta->getNullOffset(st.get(), unsigned(i));
+            st.check();
+            store<short>(&inBuf[nullOff], b.null ? -1 : 0);
+            if (b.null)
+                continue;
+            char* p = &inBuf[off];
+            switch (b.type) {
+            case SQL_VARYING:
+                store<unsigned short>(p, (unsigned short)b.bytes.size());
+                std::memcpy(p + 2, b.bytes.constData(), size_t(b.bytes.size()));
+                break;
+            case SQL_TEXT:
+                std::memset(p, ' ', b.length);
+                std::memcpy(p, b.bytes.constData(), std::min<size_t>(b.length, size_t(b.bytes.size())));
+                break;
+            case SQL_INT64: store<qint64>(p, b.integer); break;
+            case SQL_DOUBLE: store<double>(p, b.real); break;
+            case SQL_BOOLEAN: store<unsigned char>(p, b.flag ? 1 : 0); break;
+            case SQL_TYPE_DATE: store<ISC_DATE>(p, iscDate(b.stamp.date())); break;
+            case SQL_TYPE_TIME: store<ISC_TIME>(p, iscTime(b.stamp.time())); break;
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts{iscDate(b.stamp.date()), iscTime(b.stamp.time())};
+                store<ISC_TIMESTAMP>(p, ts);
+                break;
             }
-        } catch (...) {
-            inMeta->release();
-            throw;
+            case SQL_BLOB: {
+                ISC_QUAD id{};
+                detail::Ref<IBlob> blob(c->handle()->createBlob(st.get(), m_transaction->handle(), &id, 0, nullptr));
+                st.check();
+                for (qsizetype pos = 0; pos < b.bytes.size(); pos += 32768) {
+                    const qsizetype len = std::min<qsizetype>(32768, b.bytes.size() - pos);
+                    blob->putSegment(st.get(), unsigned(len), b.bytes.constData() + pos);
+                    st.check();
+                }
+                blob->close(st.get());
+                st.check();
+                blob.forget(); // a closed blob is released
+                store<ISC_QUAD>(p, id);
+                break;
+            }
+            default: break;
+            }
         }
     }
 
-    struct MetaGuard {
-        IMessageMetadata* m;
-        ~MetaGuard() { if (m) m->release(); }
-    } guard{inMeta};
-
     void* inPtr = inBuf.empty() ? nullptr : inBuf.data();
     if (hasResultSet()) {
-        d->cursor = d->stmt->openCursor(st.get(), m_transaction->handle(), inMeta, inPtr, d->out.metadata, 0);
+        d->fetchStatus.reset();
+        d->cursor.reset(d->stmt->openCursor(st.get(), m_transaction->handle(), inMeta.get(), inPtr,
+                                            d->out.metadata.get(), 0));
         st.check();
         if (fetchFirst)
             next();
         return;
     }
     const bool returnsRow = !d->out.columns.empty();
-    d->stmt->execute(st.get(), m_transaction->handle(), inMeta, inPtr, returnsRow ? d->out.metadata : nullptr,
-                     returnsRow ? d->row.data() : nullptr);
+    d->stmt->execute(st.get(), m_transaction->handle(), inMeta.get(), inPtr,
+                     returnsRow ? d->out.metadata.get() : nullptr, returnsRow ? d->row.data() : nullptr);
     st.check();
     if (returnsRow) {
         d->out.readBlobs(c->handle(), m_transaction->handle(), d->row.data(), d->blobs.data());
@@ -510,7 +533,8 @@ bool Statement::next()
         m_eof = true;
         return false;
     }
-    detail::Status st;
+    Connection* c = connectionOf(m_transaction);
+    detail::Status& st = d->fetching(c->charset());
     const int r = d->cursor->fetchNext(st.get(), d->row.data());
     st.check();
     if (r != IStatus::RESULT_OK) {
@@ -518,7 +542,7 @@ bool Statement::next()
         d->closeCursor();
         return false;
     }
-    d->out.readBlobs(m_transaction->connection()->handle(), m_transaction->handle(), d->row.data(), d->blobs.data());
+    d->out.readBlobs(c->handle(), m_transaction->handle(), d->row.data(), d->blobs.data());
     m_eof = false;
     return true;
 }
@@ -532,14 +556,15 @@ bool Statement::nextInto(char* row, QByteArray* blobs)
 {
     if (!d->cursor)
         return false;
-    detail::Status st;
+    Connection* c = connectionOf(m_transaction);
+    detail::Status& st = d->fetching(c->charset());
     const int r = d->cursor->fetchNext(st.get(), row);
     st.check();
     if (r != IStatus::RESULT_OK) {
         d->closeCursor();
         return false;
     }
-    d->out.readBlobs(m_transaction->connection()->handle(), m_transaction->handle(), row, blobs);
+    d->out.readBlobs(c->handle(), m_transaction->handle(), row, blobs);
     return true;
 }
 

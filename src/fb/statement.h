@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
 
-namespace fb {
+#include "fb/database.h"
 
-class Transaction;
+namespace fb {
 namespace detail { struct RowFormat; }
 
 // Kind of a prepared statement, as the server reports it.
@@ -21,6 +23,8 @@ QString rewriteNamedParams(const QString& sql, QStringList* names);
 
 // One SQL statement with named parameters on a transaction.
 // A select opens its cursor at execute() and stands on its first row (eof() when none).
+// The transaction may end or go first: the cursor closes with it, and the statement
+// prepared on a connection is dropped when that connection closes.
 class Statement {
 public:
     explicit Statement(Transaction* transaction);
@@ -28,7 +32,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    Transaction* transaction() const { return m_transaction; }
+    Transaction* transaction() const { return m_transaction.data(); }
     void setTransaction(Transaction* t);
 
     void setSql(const QString& sql); // unprepares
@@ -76,9 +80,11 @@ public:
 
 private:
     void run(bool fetchFirst);
+    void follow(Transaction* t);
     struct Impl;
     std::unique_ptr<Impl> d;
-    Transaction* m_transaction;
+    QPointer<Transaction> m_transaction;
+    QMetaObject::Connection m_endConn, m_closeConn;
     QString m_sql;
     bool m_eof = true;
     bool m_paramCheck = true;

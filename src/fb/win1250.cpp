@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace fb {
 namespace {
 // Unicode code points of the bytes 0x80..0xFF in Windows-1250; the five undefined bytes
@@ -35,16 +37,28 @@ const QHash<char16_t, char>& reverseTable()
     }();
     return table;
 }
+
+// Every byte's character, so that decoding is one look-up per byte.
+const std::array<char16_t, 256>& decodeTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = i < 0x80 ? char16_t(i) : kHigh[i - 0x80];
+        return t;
+    }();
+    return table;
+}
 } // namespace
 
 QString fromWin1250(const char* data, qsizetype size)
 {
+    const auto& table = decodeTable();
     QString out(size, Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        dst[i] = b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
-    }
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size; ++i)
+        dst[i] = table[src[i]];
     return out;
 }
 

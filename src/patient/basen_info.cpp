@@ -169,7 +169,7 @@ void Tb_info::PokazBasen()
         fb::Connection* baza = biezaca_baza();
         if (!baza || !baza->isOpen())
             throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
-        fb::Transaction IBTr1(baza, parametry_transakcji(4), domyslna_akcja(4));
+        fb::Transaction IBTr1(baza, fb::TransactionKind::ReadOnly);
         fb::Dataset IBBasen(&IBTr1);
         IBBasen.setSql(sql_teksty::IBBasen);
         IBBasen.setParam(QStringLiteral("IDBASEN"), id);

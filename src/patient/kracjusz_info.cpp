@@ -6,6 +6,7 @@
 #include "common/formatdaty.h"
 #include "app/glowne.h"
 #include "data/sql_teksty.h"
+#include "fb/error.h"
 #include "fb/statement.h"
 #include "common/pieniadze.h"
 #include "widgets/clicklabel.h"
@@ -274,7 +275,9 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     TimeOut1->TimeOutMsg = 0;
     TimeOut1->TimeOutFlash = 0;
 
-    IBTr1 = utworz_transakcje(4);
+    IBTr1 = utworz_transakcje(fb::TransactionKind::ReadOnly);
+    if (!IBTr1 && biezaca_baza()) // not started (connection lost): the queries report it
+        IBTr1 = std::make_unique<fb::Transaction>(biezaca_baza(), fb::TransactionKind::ReadOnly);
     m_plan = utworz_zapytanie(IBTr1.get());
     m_koszyk = utworz_zapytanie(IBTr1.get());
     m_historia = utworz_zapytanie(IBTr1.get());
@@ -492,7 +495,9 @@ void Tk_info::kartaWczytana(const QString& kod)
             }
             QString blad;
             if (DM1->RozpoznajKod(tekst, true, true, 557, blad) == 2) {
-                NowySql q = nowy_sql(0);
+                NowySql q = nowy_sql(fb::TransactionKind::ReadCommitted);
+                if (!q)
+                    throw fb::Error(QStringLiteral("Brak połączenia z bazą"));
                 q->setSql(sql_teksty::KInfoDowoz);
                 q->setParam(QStringLiteral("KOMPUTER"), id_stacji_lokalnej());
                 q->setParam(QStringLiteral("ID_OPERATORA"), DM1->IBPracownik->field(QStringLiteral("ID")).asInteger());

@@ -36,6 +36,14 @@ QString tempFolder()
     return p;
 }
 
+QString stateFolder()
+{
+    const QString env = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!env.isEmpty() && QDir::isAbsolutePath(env))
+        return withoutTrailingSlash(QDir::cleanPath(env));
+    return withoutTrailingSlash(QDir::homePath() + QStringLiteral("/.local/state"));
+}
+
 QString programPath()
 {
     const QString env = qEnvironmentVariable("KIOSK_PROGRAM_PATH");

@@ -10,12 +10,22 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+namespace {
+// Far above any real settings tree.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+} // namespace
 
 struct SettingsStore::Node {
     QString name;
@@ -147,17 +157,17 @@ static bool fromJson(const QJsonObject& o, SettingsStore::Node& n, bool isRoot, 
             return false;
         }
         // A number stands for a 32-bit registry value: it reads as the decimal
-        // text of the signed integer, so 4294967295 gives "-1".
-        if (data.isDouble()) {
-            const qint64 v = qint64(data.toDouble());
-            n.setValue(name.toString(),
-                       QString::number(v >= 0 && v <= 0xFFFFFFFFLL ? qint64(qint32(quint32(v))) : v));
+        // text of the signed integer, so 4294967295 gives "-1". A value that is no such
+        // number and no text is left out; the rest of the tree stays.
+        const double d = data.toDouble();
+        if (data.isDouble() && d >= -2147483648.0 && d <= 4294967295.0 && d == std::floor(d)) {
+            const qint64 v = qint64(d);
+            n.setValue(name.toString(), QString::number(v >= 0 ? qint64(qint32(quint32(v))) : v));
         } else if (data.isString()) {
             n.setValue(name.toString(), data.toString());
         } else {
-            error = QStringLiteral("value \"%1\" of key \"%2\" holds neither text nor a number")
-                        .arg(name.toString(), n.name);
-            return false;
+            qWarning("settings: value \"%s\" of key \"%s\" is neither text nor a 32-bit number; left out",
+                     qPrintable(name.toString()), qPrintable(n.name));
         }
     }
     const QJsonValue keys = o.value(QStringLiteral("keys"));
@@ -242,13 +252,33 @@ bool SettingsStore::loadLocked()
     m_corrupt = false;
     if (!m_stamp.exists)
         return true;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file of sane size is read: a FIFO or a device at the path would hang
+    // the start or never end. Opened without blocking, then checked on what was opened.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        m_error = QStringLiteral("cannot read %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        qWarning("settings: %s", qPrintable(m_error));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
+        m_error = !S_ISREG(st.st_mode) ? QStringLiteral("%1 is not a regular file; starting with empty settings").arg(m_path)
+                                       : QStringLiteral("%1 is too large; starting with empty settings").arg(m_path);
+        ::close(fd);
+        qWarning("settings: %s", qPrintable(m_error));
+        m_corrupt = S_ISREG(st.st_mode); // kept aside on the next write
+        return false;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         m_error = QStringLiteral("cannot read %1: %2").arg(m_path, f.errorString());
         qWarning("settings: %s", qPrintable(m_error));
         return false;
     }
-    const QByteArray data = f.readAll();
+    const QByteArray data = f.read(kMaxFileSize);
     if (data.trimmed().isEmpty())
         return true;
     QJsonParseError pe;

@@ -182,8 +182,12 @@ void CzytnikRfid::oddaj(QList<QByteArray> ramki)
     for (QByteArray& r : ramki)
         m_kolejka.push_back(std::move(r));
     m_doOgloszenia += ramki.size();
-    if (!m_zaplanowane)
-        oglosNastepny();
+    // Always from the event loop, behind the Enter the previous frame posted: a frame read
+    // while that Enter waits would otherwise overwrite its code.
+    if (m_doOgloszenia > 0 && !m_zaplanowane) {
+        m_zaplanowane = true;
+        QMetaObject::invokeMethod(this, &CzytnikRfid::oglosNastepny, Qt::QueuedConnection);
+    }
 }
 
 void CzytnikRfid::oglosNastepny()

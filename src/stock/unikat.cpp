@@ -47,7 +47,7 @@ bool koniec_programu() { return g_koniec; }
 TUnikat::TUnikat(QObject* AOwner)
     : QObject(AOwner ? AOwner : static_cast<QObject*>(DM1))
 {
-    FIBTr = new fb::Transaction(baza_wlasciciela(AOwner), parametry_transakcji(0), fb::EndAction::Rollback, this);
+    FIBTr = new fb::Transaction(baza_wlasciciela(AOwner), fb::TransactionKind::ReadCommitted, this);
 }
 
 TUnikat::~TUnikat()
@@ -130,8 +130,7 @@ bool TUnikat::SprawdzAntywny(const QString& unikat, int id_dok)
     std::unique_ptr<fb::Transaction> krotka;
     fb::Transaction* tr = FIBTr;
     if (FIBTr->isActive()) {
-        krotka = std::make_unique<fb::Transaction>(FIBTr->connection(), parametry_transakcji(4),
-                                                   fb::EndAction::Commit);
+        krotka = std::make_unique<fb::Transaction>(FIBTr->connection(), fb::TransactionKind::ReadOnly);
         tr = krotka.get();
     }
     bool znaleziono = false;

@@ -52,8 +52,11 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent) : TEkranKarty(parent, true)
     setObjectName(QStringLiteral("lista_do_zatw"));
     setWindowFlag(Qt::FramelessWindowHint);
     resize(1024, 700);
-    if (DM1)
+    if (DM1) {
         m_kod_pracownika = DM1->p_kod;
+        if (DM1->IBPracownik->isOpen() && !DM1->IBPracownik->isEmpty())
+            m_id_pracownika = DM1->IBPracownik->field(QStringLiteral("ID")).asInteger();
+    }
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
@@ -231,9 +234,10 @@ void Tlista_do_zatw::kartaWczytana(const QString& kod)
         done(1);
         return;
     }
-    // The lookup closed the screen's employee; bring it back for the confirmations.
-    if (DM1 && !m_kod_pracownika.isEmpty())
-        DM1->RozpoznajKod(m_kod_pracownika, false, true, 558, blad);
+    // The lookup may have closed the screen's employee; bring it back for the confirmations
+    // without recognising a card (that would record a card use the employee never made).
+    if (DM1 && m_id_pracownika > 0)
+        DM1->PrzywrocPracownika(m_id_pracownika, m_kod_pracownika);
     if (DM1)
         DM1->AktywnyEdit = nullptr;
     if (!p_info)

@@ -47,4 +47,5 @@ private:
     bool auto_uwagi = false;
     // The screen's employee when the list opened: a patient's card must not take it away.
     QString m_kod_pracownika;
+    int m_id_pracownika = -1;
 };

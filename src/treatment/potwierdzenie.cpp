@@ -14,6 +14,7 @@
 #include "platform/settingsstore.h"
 #include "treatment/data_zmiana_.h"
 #include "treatment/lista_zatw.h"
+#include "treatment/potw_zab_wydr.h"
 #include "treatment/prac_info.h"
 #include "treatment/wyb_zab.h"
 
@@ -70,6 +71,9 @@ PotwierdzenieZabiegow::PotwierdzenieZabiegow(Tp_info& ekran) : QObject(&ekran), 
     ekran.OnNieWykonaj = [this] { nwykonajClick(); };
     ekran.OnDrukuj = [this] { drukujClick(); };
     ekran.OnWyborDnia = [&ekran] { wybierz_dzien(ekran); };
+    DrukujPotwierdzenie = [this](const QString& zrodlo, int id, int id_oper) {
+        DrukujPotwierdzenieZabiegu(m_ekran.ktory_wydruk_potw, zrodlo, id, id_oper);
+    };
 }
 
 PotwierdzenieZabiegow* potwierdzenie_zabiegow(Tp_info& ekran)
@@ -102,7 +106,11 @@ bool PotwierdzenieZabiegow::PotwierdzZabieg(const QString& TYP_K, int KUR_ID, co
 
     bool wynik = false;
     try {
-        NowySql sql = nowy_sql(0);
+        NowySql sql = nowy_sql(fb::TransactionKind::ReadCommitted);
+        if (!sql) { // the connection is gone
+            komunikat = kBladPotwierdzenia;
+            return false;
+        }
         sql->setSql(sql_teksty::ZabiegiOperatorPotw);
         sql->setParam(QStringLiteral("ID_OPERATORA"), id_oper);
         sql->setParam(QStringLiteral("ID_TP"), ID_TP);
@@ -331,13 +339,23 @@ void PotwierdzenieZabiegow::nwykonajClick()
         przywroc_pracownika(kod);
         return;
     }
-    if (brak_uprawnien({zrodlo == QLatin1String("Z") ? 228 : 219})) {
-        m_ekran.PokazKomunikat(kBrakUprawnien);
+    const int id = l->field(QStringLiteral("ID")).asInteger();
+    NowySql sql;
+    try {
+        if (brak_uprawnien({zrodlo == QLatin1String("Z") ? 228 : 219})) {
+            m_ekran.PokazKomunikat(kBrakUprawnien);
+            return;
+        }
+        sql = nowy_sql(fb::TransactionKind::ReadCommitted);
+    } catch (const std::exception& e) {
+        zapisz_log(QStringLiteral("Błąd zmiany statusu zabiegu: ") + QString::fromUtf8(e.what()));
+    }
+    if (!sql) { // no transaction: nothing to roll back or commit
+        m_ekran.PokazKomunikat(QStringLiteral("Błąd zmiany statusu zabiegu"));
+        odswiez();
         return;
     }
-    const int id = l->field(QStringLiteral("ID")).asInteger();
     const int id_oper = DM1->IBPracownik->field(QStringLiteral("ID")).asInteger();
-    NowySql sql = nowy_sql(0);
     try {
         sql->setSql(sql_teksty::ZabiegiPotwierdz);
         sql->setParam(QStringLiteral("ZRODLO"), zrodlo);
@@ -372,8 +390,12 @@ void PotwierdzenieZabiegow::drukujClick()
     fb::Dataset* l = m_ekran.IBlista;
     if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
         return;
-    const int id_oper = pracownik_otwarty() ? DM1->IBPracownik->field(QStringLiteral("ID")).asInteger() : 0;
-    if (DrukujPotwierdzenie)
-        DrukujPotwierdzenie(l->field(QStringLiteral("ZRODLO")).asString().trimmed(), l->field(QStringLiteral("ID")).asInteger(),
-                            id_oper);
+    try {
+        const int id_oper = pracownik_otwarty() ? DM1->IBPracownik->field(QStringLiteral("ID")).asInteger() : 0;
+        if (DrukujPotwierdzenie)
+            DrukujPotwierdzenie(l->field(QStringLiteral("ZRODLO")).asString().trimmed(),
+                                l->field(QStringLiteral("ID")).asInteger(), id_oper);
+    } catch (const std::exception& e) {
+        zapisz_log(QStringLiteral("Wydruk potwierdzenia: ") + QString::fromUtf8(e.what()));
+    }
 }

@@ -216,7 +216,9 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     TimeOut1->TimeOutFlash = 0;
 
     // One read-only read-committed transaction for every query of the screen.
-    IBTransaction1 = utworz_transakcje(4);
+    IBTransaction1 = utworz_transakcje(fb::TransactionKind::ReadOnly);
+    if (!IBTransaction1 && biezaca_baza()) // not started (connection lost): the queries report it
+        IBTransaction1 = std::make_unique<fb::Transaction>(biezaca_baza(), fb::TransactionKind::ReadOnly);
     m_lista = utworz_zapytanie(IBTransaction1.get());
     m_sumile = utworz_zapytanie(IBTransaction1.get());
     m_query2 = utworz_zapytanie(IBTransaction1.get());

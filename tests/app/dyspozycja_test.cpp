@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/zerwanie.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,7 +138,7 @@ protected:
         DM1->IBBaza->close();
         auto c = testy::polacz(kopia->sciezka());
         for (const QString& sql : polecenia) {
-            fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+            fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
             t.start();
             fb::Statement s(&t);
             s.setParamCheck(false);
@@ -150,7 +151,7 @@ protected:
     QStringList zdarzenia(int id_kur)
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql("select TRYB, OPERATOR, BRAMA from KURACJUSZE_IO where ID_KUR = :ID order by ID");
@@ -267,11 +268,15 @@ TEST_F(DyspozycjaTest, WorkTimeScreenClosedWithoutSavingIsReported)
     EXPECT_EQ(ostatniKolor(), czerwony);
 }
 
+// The wedge reader's bytes are rearranged as text: zeros that a number would drop stay.
 TEST_F(DyspozycjaTest, WedgeReaderNumbersAreReversedOnlyWhenComplete)
 {
-    wykonaj({"update KURACJUSZE set KLUCZ_RFID = '78563412' where ID = 1"});
-    karta(":12345678?");
+    wykonaj({"update KURACJUSZE set KLUCZ_RFID = '00563412' where ID = 1",
+             "update KURACJUSZE set KLUCZ_RFID = '78563412' where ID = 2"});
+    karta(":12345600?");
     EXPECT_EQ(fabryka.wywolania, QStringList{"k_info(30) $Z1"});
+    karta(":12345678?");
+    EXPECT_EQ(fabryka.wywolania, QStringList{"k_info(30) $Z2"});
     karta(":12345678"); // no closing "?": recognised as it stands
     EXPECT_TRUE(fabryka.wywolania.isEmpty());
     EXPECT_EQ(komunikaty(), QStringList{"Nie rozpoznano karty!"});
@@ -403,17 +408,67 @@ TEST_F(DyspozycjaTest, DeletedClockDisablesTheWorkTimeClockUntilRestart)
     EXPECT_TRUE(fabryka.wywolania.isEmpty());
 }
 
-TEST_F(DyspozycjaTest, FailedClockQueryKeepsTheClock)
+// A clock query that fails is logged; the clock keeps its setting and the card goes on.
+TEST_F(DyspozycjaTest, FailedClockQueryKeepsTheClockAndTheCardGoesOn)
 {
     forma->tryb = QLatin1Char('R');
     wykonaj({"drop trigger DEF_ZEGAR_RCP_BI", "drop table DEF_ZEGAR_RCP"});
-    karta("$_P4");
-    EXPECT_EQ(forma->rcp_zegar, 1);
-    EXPECT_EQ(komunikaty(), QStringList{"Nieoczekiwany błąd!"});
-    EXPECT_EQ(ostatniKolor(), czerwony);
-    EXPECT_TRUE(fabryka.wywolania.isEmpty());
-    EXPECT_EQ(forma->Edit1->text(), "$_P4"); // kept after an unexpected error
+    for (const char* kod : {"$_P4", "$$4"}) {
+        SCOPED_TRACE(kod);
+        karta(kod);
+        EXPECT_EQ(forma->rcp_zegar, 1);
+        EXPECT_EQ(fabryka.wywolania, QStringList{"r_info(4,1)"});
+        EXPECT_EQ(komunikaty(), QStringList{"Zdarzenie zapisano pomyślnie!"});
+        EXPECT_TRUE(forma->Edit1->text().isEmpty());
+    }
+    EXPECT_TRUE(log().contains("Błąd sprawdzania zegara RCP: ")) << log().toStdString();
     EXPECT_TRUE(log().contains("DEF_ZEGAR_RCP")) << log().toStdString();
+}
+
+// The connection dies as the gate row's statement runs: the rollback on the dead connection
+// is no second failure; the gate reports the write and the next card works.
+TEST_F(DyspozycjaTest, ConnectionLostAtTheGateWriteIsAFailedWrite)
+{
+    forma->tryb = QLatin1Char('W');
+    forma->wejscia_id_pracownika = 2;
+    forma->wejscia_logowanie_pracownika = QDateTime::currentDateTime();
+    fabryka.odpowiedz_wejscia = {ekran_ok, 0};
+    {
+        ZerwaniePolaczenia zerwanie(kopia->sciezka(), 1, ZerwaniePolaczenia::PoStarcie);
+        karta("$Z1");
+        EXPECT_TRUE(zerwanie.zerwane());
+    }
+    EXPECT_EQ(komunikaty(), QStringList{"Błąd zatwierdzania!"});
+    EXPECT_TRUE(zdarzenia(1).isEmpty());
+    karta("$Z1");
+    EXPECT_EQ(komunikaty(), QStringList{"Zdarzenie zapisano pomyślnie!"});
+    EXPECT_EQ(zdarzenia(1), QStringList{"I/2/3"});
+}
+
+// A card typed into the main screen's edit whose request fails unexpectedly: the banner, and
+// the edit is empty for the next card, which works.
+TEST_F(DyspozycjaTest, UnexpectedErrorOfACardTypedAtTheMainScreenEmptiesTheEdit)
+{
+    auto wpisz = [this](const QString& kod) {
+        fabryka.wywolania.clear();
+        banery.clear();
+        forma->Edit1->setFocus();
+        QTest::keyClicks(forma->Edit1, kod);
+        QTest::keyClick(forma->Edit1, Qt::Key_Return);
+    };
+    {
+        // The employee's card use is written, then the rights cannot be read.
+        ZerwaniePolaczenia zerwanie(kopia->sciezka(), 1);
+        wpisz("$$1");
+        EXPECT_TRUE(zerwanie.zerwane());
+    }
+    EXPECT_EQ(komunikaty(), QStringList{"Nieoczekiwany błąd!"});
+    EXPECT_TRUE(fabryka.wywolania.isEmpty());
+    EXPECT_TRUE(forma->Edit1->text().isEmpty());
+    EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);
+    wpisz("$$1");
+    EXPECT_EQ(fabryka.wywolania, QStringList{"p_info(60)"});
+    EXPECT_TRUE(forma->Edit1->text().isEmpty());
 }
 
 TEST_F(DyspozycjaTest, UnreachableDatabaseEndsTheRequest)

@@ -93,6 +93,7 @@ public:
         env.insert(QStringLiteral("KIOSK_APPDATA"), katalog + QStringLiteral("/appdata"));
         env.insert(QStringLiteral("KIOSK_PROGRAM_PATH"), katalog + QStringLiteral("/ValmorentaKiosk"));
         env.insert(QStringLiteral("TMPDIR"), katalog);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), katalog + QStringLiteral("/state"));
         env.insert(QStringLiteral("KIOSK_POWEROFF_COMMAND"), QStringLiteral("touch '") + katalog + QStringLiteral("/wylaczono'"));
         proces.setProcessEnvironment(env);
         proces.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -100,7 +101,7 @@ public:
         return proces.waitForStarted(5000) && czekaj([this] { return gniazdoInstancji(); }, 20000);
     }
     bool gniazdoInstancji() const { return !QDir(runtime).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty(); }
-    QString log() const { return czytaj(katalog + QStringLiteral("/ValmorentaKiosk.log")); }
+    QString log() const { return czytaj(katalog + QStringLiteral("/state/ValmorentaKiosk/ValmorentaKiosk.log")); }
     void karta(const QByteArray& numer)
     {
         const QByteArray ramka = '\x02' + numer + '\x03';

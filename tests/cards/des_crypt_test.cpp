@@ -25,6 +25,27 @@ QByteArray wyrocznia(const QByteArray& klucz, const QByteArray& sol)
 
 const QByteArray Alfabet = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// Fixed values (taken from libcrypt once): they run everywhere, libcrypt or not.
+TEST(DesCrypt, FixedVectors)
+{
+    struct Przypadek {
+        QByteArray klucz, sol, wynik;
+    };
+    const Przypadek przypadki[] = {
+        {"12345678", "81", "81JH.QWi.bn1A"},
+        {"", "..", "..X8NBuQ4l6uQ"},
+        {"STOLOWKA1", "1S", "1St.ia02w9bhE"},
+        {"\xA5\xB9\xCA", "9A", "9ANtDwfpKyKr6"}, // only the low 7 bits of a byte count
+        // Salts libcrypt refuses: the salt bytes lead, the hash is that of the equivalent salt.
+        {"KOD", "$A", "$AbM1lVESJmCQ"},
+        {"KOD", "\xB9" "A", "\xB9" "AeIzfpJhnef2"},
+        {"KOD", "\xA3" "1", "\xA3" "1//nUBabjC4Y"},
+        {"KOD", QByteArray("\0Z", 2), QByteArray("\0Zuu7wRsVqCfI", 13)},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(des_crypt(p.klucz, p.sol), p.wynik) << p.klucz.toHex().constData() << " " << p.sol.toHex().constData();
+}
+
 class DesCryptTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +57,6 @@ protected:
 
 TEST_F(DesCryptTest, AgreesWithLibcryptForOrdinarySalts)
 {
-    EXPECT_EQ(des_crypt("12345678", "81"), "81JH.QWi.bn1A");
     // Keys past 8 characters, empty, with high bytes (only 7 bits count) and every salt edge.
     const std::pair<QByteArray, QByteArray> przypadki[] = {
         {"", ".."},          {"A", "zz"},         {"STOLOWKA1", "1S"}, {"KOD4321", "1K"},

@@ -131,7 +131,7 @@ TEST_F(KartyTest, DecodesLookupsInOwnOrGivenTransaction)
         {"$XZ'; drop table X", -1, 'N'},
         {"$XZ1234567890123456789012345678901234567890", -1, 'N'},
     };
-    auto tr = utworz_transakcje(2);
+    auto tr = utworz_transakcje(fb::TransactionKind::ReadOnlyTableStability);
     ASSERT_TRUE(tr);
     for (fb::Transaction* t : {static_cast<fb::Transaction*>(nullptr), tr.get()}) {
         for (const auto& d : zBaza) {
@@ -380,7 +380,7 @@ TEST_F(KartyTest, RightsOfTheOpenEmployee)
 TEST_F(KartyTest, EveryPrivateStatementPrepares)
 {
     auto przygotuj = [](const QString& sql) {
-        auto tr = utworz_transakcje(4);
+        auto tr = utworz_transakcje(fb::TransactionKind::ReadOnly);
         ASSERT_TRUE(tr);
         fb::Statement s(tr.get());
         s.setSql(sql);
@@ -397,7 +397,7 @@ TEST_F(KartyTest, EveryPrivateStatementPrepares)
     przygotuj(SqlKolejkaKuracjusz);
     przygotuj(SqlSpaDochodzacyKod);
     // The card-use statement takes exactly the five names, in their order.
-    auto tr = utworz_transakcje(0);
+    auto tr = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     fb::Statement s(tr.get());
     s.setSql(tekst_prywatny("uzycie_karty"));
     s.prepare();

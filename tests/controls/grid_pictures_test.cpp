@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"read", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
+        tr = std::make_unique<fb::Transaction>(conn.get(), fb::TransactionKind::ReadOnly);
         tr->start();
         ds = std::make_unique<fb::Dataset>(tr.get());
         ds->setSql(QStringLiteral("select 1 as ID, %1 as FOTO from RDB$DATABASE union all "

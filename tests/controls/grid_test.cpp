@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"read", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
+        tr = std::make_unique<fb::Transaction>(conn.get(), fb::TransactionKind::ReadOnly);
         ds = std::make_unique<fb::Dataset>(tr.get());
         ds->addCalculatedField(QStringLiteral("opis"), [](const fb::Dataset& d, int rec) {
             return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, QStringLiteral("NAZWISKO")).asString()));

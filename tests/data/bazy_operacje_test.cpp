@@ -3,13 +3,20 @@
 #include "data/zegary.h"
 #include "fb/decimal.h"
 #include "fb/error.h"
+#include "platform/folders.h"
 #include "support/fixtures.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QMap>
 #include <thread>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -113,13 +120,17 @@ TEST_F(DaneTest, WriteWhoseCommitFailsIsReportedAndNotKept)
 TEST_F(DaneTest, TransactionKinds)
 {
     struct Kind {
-        int rodzaj;
+        fb::TransactionKind rodzaj;
         bool readOnly;
         int isolation; // MON$ISOLATION_MODE: 0 consistency, 1 concurrency, 2/3 read committed
         bool commitsByDefault;
-    } kinds[] = {{0, false, 2, false}, {1, false, 1, false}, {2, true, 0, false}, {3, false, 0, false}, {4, true, 2, true}};
+    } kinds[] = {{fb::TransactionKind::ReadCommitted, false, 2, false},
+                 {fb::TransactionKind::Snapshot, false, 1, false},
+                 {fb::TransactionKind::ReadOnlyTableStability, true, 0, false},
+                 {fb::TransactionKind::TableStability, false, 0, false},
+                 {fb::TransactionKind::ReadOnly, true, 2, true}};
     for (const auto& k : kinds) {
-        SCOPED_TRACE(k.rodzaj);
+        SCOPED_TRACE(int(k.rodzaj));
         auto t = utworz_transakcje(k.rodzaj);
         ASSERT_TRUE(t);
         QVariant w;
@@ -133,21 +144,21 @@ TEST_F(DaneTest, TransactionKinds)
     }
     // A statement of its own transaction: freeing it ends the transaction by default (rollback).
     {
-        NowySql s = nowy_sql(0);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
         ASSERT_TRUE(s);
         s->setSql("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('NIC', 'x')");
         s->execute();
     }
     EXPECT_EQ(ileOpisow("NIC"), 0);
-    auto q = nowe_zapytanie(4);
+    auto q = nowe_zapytanie(fb::TransactionKind::ReadOnly);
     ASSERT_TRUE(q);
     q->setSql("select ID from KURACJUSZE order by ID");
     q->open();
     EXPECT_GT(q->recordCount(), 3);
 
     dm->IBBaza->close();
-    EXPECT_FALSE(utworz_transakcje(0));
-    EXPECT_FALSE(nowy_sql(4));
+    EXPECT_FALSE(utworz_transakcje(fb::TransactionKind::ReadCommitted));
+    EXPECT_FALSE(nowy_sql(fb::TransactionKind::ReadOnly));
     EXPECT_FALSE(utworz_sql(nullptr));
     QVariant w;
     EXPECT_FALSE(sql_wartosc(nullptr, "select 1 from RDB$DATABASE", "", {}, w));
@@ -220,7 +231,7 @@ TEST_F(DaneTest, CurrentPatientAndEmployeeQueriesEmptyTheirCodesOnClose)
 
 TEST_F(DaneTest, EveryCatalogueStatementPrepares)
 {
-    auto t = utworz_transakcje(0);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
     for (const auto& p : sql_teksty::katalog()) {
         SCOPED_TRACE(p.nazwa);
@@ -262,6 +273,91 @@ TEST_F(LogTest, LinesCarryTimeAndTextInUtf8)
     ASSERT_EQ(l.size(), 1);
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Błąd połączenia z bazą: żółw$").match(l[0]).hasMatch())
         << l[0].toStdString();
+}
+
+// A card code with CR, LF or NUL (a reader frame, a typed code) stays inside its own line.
+TEST_F(LogTest, ControlCharactersInValuesCannotStartALine)
+{
+    zapisz_log(QStringLiteral("$Z1\r\n2000-01-01 00:00:00 Pracownik Nowak") + QChar(0) + QStringLiteral("\t\x7f") + QChar(0x2028)
+               + QStringLiteral("ą"));
+    const QStringList l = linie(sciezka);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l[0].endsWith(QStringLiteral(" $Z1\\x0d\\x0a2000-01-01 00:00:00 Pracownik Nowak\\x00\\x09\\x7f\\u2028ą")))
+        << l[0].toStdString();
+}
+
+// The log is the user's own: in their state folder, in a folder only they can enter, and a file found
+// there readable by others is made private before anything is written to it.
+TEST_F(LogTest, LogLivesInAFolderOfTheUsersOwn)
+{
+    const QFileInfo folder(QFileInfo(sciezka).path());
+    EXPECT_TRUE(sciezka.startsWith(platform::stateFolder() + "/")) << sciezka.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    {
+        QFile f(sciezka);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(sciezka).constData(), 0666), 0);
+    zapisz_log("$Z1");
+    ASSERT_EQ(::stat(QFile::encodeName(sciezka).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(linie(sciezka).size(), 1);
+}
+
+// A log file that belongs to someone else receives nothing.
+TEST_F(LogTest, FileOfAnotherUserReceivesNothing)
+{
+    {
+        QFile f(sciezka);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudzy\n");
+    }
+    if (::chown(QFile::encodeName(sciezka).constData(), ::geteuid() + 1, ::getegid()) != 0)
+        GTEST_SKIP() << "giving a file away needs root";
+    testing::internal::CaptureStderr();
+    zapisz_log("$Z1");
+    zapisz_log("$Z2");
+    const std::string bledy = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linie(sciezka), QStringList{"cudzy"});
+    EXPECT_NE(bledy.find("ValmorentaKiosk.log"), std::string::npos) << bledy;
+    QFile::remove(sciezka);
+}
+
+// A full disk (here the file size limit) takes no half line: the failure is reported once,
+// and the lines that could not be written go out with the next one that can.
+TEST_F(LogTest, FullDiskWritesNoHalfLineAndRetriesOnTheNextLine)
+{
+    zapisz_log(QString(300, QLatin1Char('p')));
+    const qint64 przed = QFileInfo(sciezka).size();
+    struct rlimit stary {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &stary), 0);
+    struct rlimit maly = stary;
+    maly.rlim_cur = rlim_t(przed + 10);
+    auto stara_obsluga = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &maly), 0);
+    zapisz_log("druga linia, dłuższa niż dziesięć bajtów");
+    zapisz_log("trzecia linia, też za długa");
+    const qint64 w_trakcie = QFileInfo(sciezka).size();
+    setrlimit(RLIMIT_FSIZE, &stary);
+    const std::string bledy = testing::internal::GetCapturedStderr();
+    std::signal(SIGXFSZ, stara_obsluga);
+
+    EXPECT_EQ(w_trakcie, przed); // nothing of either line
+    size_t zgloszen = 0;
+    for (size_t i = bledy.find("cannot write the log"); i != std::string::npos; i = bledy.find("cannot write the log", i + 1))
+        ++zgloszen;
+    EXPECT_EQ(zgloszen, 1u) << bledy;
+
+    zapisz_log("czwarta");
+    const QStringList l = linie(sciezka);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_TRUE(l[1].endsWith(" druga linia, dłuższa niż dziesięć bajtów")) << l[1].toStdString();
+    EXPECT_TRUE(l[2].endsWith(" trzecia linia, też za długa")) << l[2].toStdString();
+    EXPECT_TRUE(l[3].endsWith(" czwarta"));
 }
 
 TEST_F(LogTest, RotatesAboveTheThresholdAndKeepsWriting)
@@ -306,21 +402,31 @@ TEST_F(LogTest, PlantedSymlinkIsNotFollowed)
     QFile::remove(cel);
 }
 
-TEST_F(LogTest, TwoThreadsLoseNoLine)
+// Eight threads write across one rotation: every line is in the log or its backup, exactly
+// once and whole.
+TEST_F(LogTest, ThreadsLoseNoLineAcrossARotation)
 {
-    ustaw_prog_logu(4000); // rotating while both write
-    auto pisz = [](char c) {
-        for (int i = 0; i < 200; ++i)
-            zapisz_log(QString(20, QLatin1Char(c)));
-    };
-    std::thread a(pisz, 'a'), b(pisz, 'b');
-    a.join();
-    b.join();
-    const QStringList all = linie(kopia()) + linie(sciezka);
-    for (const QString& l : all)
-        EXPECT_TRUE(l.endsWith(QString(20, 'a')) || l.endsWith(QString(20, 'b'))) << l.toStdString();
-    EXPECT_GT(all.size(), 0);
-    EXPECT_LE(all.size(), 400);
+    // 800 lines of 37 bytes: one rotation past 20000 bytes, the rest stays below it.
+    ustaw_prog_logu(20000);
+    auto tekst = [](int watek, int i) { return QStringLiteral("watek%1 linia%2").arg(watek).arg(i, 4, 10, QLatin1Char('0')); };
+    std::vector<std::thread> watki;
+    for (int w = 0; w < 8; ++w)
+        watki.emplace_back([w, &tekst] {
+            for (int i = 0; i < 100; ++i)
+                zapisz_log(tekst(w, i));
+        });
+    for (auto& w : watki)
+        w.join();
+    QMap<QString, int> ile;
+    for (const QString& l : linie(kopia()) + linie(sciezka))
+        ++ile[l.mid(20)];
+    QStringList zle;
+    for (int w = 0; w < 8; ++w)
+        for (int i = 0; i < 100; ++i)
+            if (ile.take(tekst(w, i)) != 1)
+                zle << tekst(w, i);
+    EXPECT_TRUE(zle.isEmpty()) << zle.size() << " lines lost or repeated, e.g. " << zle.value(0).toStdString();
+    EXPECT_TRUE(ile.isEmpty()) << QStringList(ile.keys()).join('|').toStdString(); // no torn or foreign line
 }
 
 } // namespace

@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"read", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
+        tr = std::make_unique<fb::Transaction>(conn.get(), fb::TransactionKind::ReadOnly);
         ds = std::make_unique<fb::Dataset>(tr.get());
         ds->setSql(kRows);
     }
@@ -169,6 +168,46 @@ TEST_F(DatasetTest, PreparedQueryOutlivesAReconnect)
         EXPECT_EQ(ds->recordCount(), 1);
         conn->close();
         EXPECT_FALSE(ds->isOpen());
+    }
+}
+} // namespace
+
+namespace {
+// Rows are packed at their actual length across many storage blocks: every value, NULL,
+// empty text and fixed-length text must come back as the server sent it.
+TEST_F(DatasetTest, ManyRowsOfMixedLengthsAndNullsReadBackExactly)
+{
+    ds->setSql("execute block returns (N integer, T varchar(300), C char(3), K numeric(18,4), D timestamp, E varchar(5)) "
+               "as begin N = 0; while (N < 20000) do begin "
+               "T = case when mod(N, 7) = 0 then null else rpad('', mod(N * 37, 300), 'ż') end; "
+               "C = case when mod(N, 5) = 0 then null else 'a' end; K = N * 1.5; "
+               "D = case when mod(N, 11) = 0 then null else dateadd(N minute to timestamp '2026-03-29 00:00:00') end; "
+               "E = case when mod(N, 3) = 0 then '' else null end; suspend; N = N + 1; end end");
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 20000);
+    const QDateTime start(QDate(2026, 3, 29), QTime(0, 0));
+    for (int n = 0; n < 20000; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(ds->value(n, 0).toInt(), n);
+        if (n % 7 == 0)
+            ASSERT_TRUE(ds->isNull(n, 1));
+        else
+            ASSERT_EQ(ds->value(n, 1).toString(), QString((n * 37) % 300, QChar(0x017C)));
+        if (n % 5 == 0)
+            ASSERT_TRUE(ds->value(n, 2).isNull());
+        else
+            ASSERT_EQ(ds->text(n, 2), QStringLiteral("a  "));
+        ASSERT_EQ(ds->field("K").asDecimal(), (fb::Decimal{qint64(n) * 15, 1})) << "current record only";
+        if (n % 11 == 0)
+            ASSERT_TRUE(ds->isNull(n, 4));
+        else
+            ASSERT_EQ(ds->value(n, 4).toDateTime(), start.addSecs(60 * n));
+        ASSERT_EQ(ds->isNull(n, 5), n % 3 != 0);
+        if (n % 3 == 0) {
+            ASSERT_FALSE(ds->value(n, 5).toString().isNull());
+            ASSERT_TRUE(ds->value(n, 5).toString().isEmpty());
+        }
+        ds->next();
     }
 }
 } // namespace

@@ -3,11 +3,13 @@
 #include "fb/decimal.h"
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/api.h"
 #include "support/fixtures.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 namespace {
 
@@ -42,8 +44,7 @@ protected:
     void SetUp() override
     {
         conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Rollback);
+        tr = std::make_unique<fb::Transaction>(conn.get(), fb::TransactionKind::ReadCommitted);
         tr->start();
     }
     testy::KopiaBazy kopia;
@@ -154,14 +155,14 @@ TEST_F(StatementTest, ExecuteProcedureStyleReturnsItsRow)
 TEST_F(StatementTest, DefaultActionRollsBackUncommittedWrite)
 {
     {
-        fb::Transaction w(conn.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction w(conn.get(), fb::TransactionKind::ReadCommitted);
         w.start();
         fb::Statement s(&w);
         s.setSql("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('GONE', 'x')");
         s.execute();
     }
     {
-        fb::Transaction w(conn.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction w(conn.get(), fb::TransactionKind::ReadCommitted);
         w.start();
         fb::Statement s(&w);
         s.setSql("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('KEPT', 'x')");
@@ -184,9 +185,8 @@ TEST(TwoStations, NoWaitWriteConflictFailsAtOnceAndCommittedChangeIsSeen)
     testy::KopiaBazy kopia;
     auto a = testy::polacz(kopia.sciezka());
     auto b = testy::polacz(kopia.sciezka());
-    const QStringList rw{"read_committed", "rec_version", "nowait"};
-    fb::Transaction ta(a.get(), rw, fb::EndAction::Rollback);
-    fb::Transaction tb(b.get(), rw, fb::EndAction::Rollback);
+    fb::Transaction ta(a.get(), fb::TransactionKind::ReadCommitted);
+    fb::Transaction tb(b.get(), fb::TransactionKind::ReadCommitted);
     ta.start();
     tb.start();
     fb::Statement ua(&ta);
@@ -226,7 +226,7 @@ TEST(Connection, KilledAttachmentLosesOnlyUncommittedWork)
     testy::KopiaBazy kopia;
     auto station = testy::polacz(kopia.sciezka());
     auto admin = testy::polacz(kopia.sciezka());
-    fb::Transaction t(station.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(station.get(), fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setSql("select current_connection from RDB$DATABASE");
@@ -236,7 +236,7 @@ TEST(Connection, KilledAttachmentLosesOnlyUncommittedWork)
     s.execute();
 
     {
-        fb::Transaction k(admin.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction k(admin.get(), fb::TransactionKind::ReadCommitted);
         k.start();
         fb::Statement kill(&k);
         kill.setSql("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
@@ -248,7 +248,7 @@ TEST(Connection, KilledAttachmentLosesOnlyUncommittedWork)
     station->close(); // must not crash on the dead attachment
     EXPECT_FALSE(station->isOpen());
 
-    fb::Transaction r(admin.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+    fb::Transaction r(admin.get(), fb::TransactionKind::ReadOnly);
     r.start();
     fb::Statement q(&r);
     q.setSql("select count(*) from KOMPUTERY_OPIS where MAC = 'HALF'");
@@ -269,5 +269,163 @@ TEST_F(StatementTest, ParamCheckOffLeavesBlockVariablesAlone)
     ASSERT_FALSE(s.eof());
     EXPECT_EQ(s.value(0).toInt(), 30);
     EXPECT_TRUE(s.paramNames().isEmpty());
+}
+} // namespace
+
+namespace {
+// A text parameter never arrives shortened: it fits whole or the statement fails.
+TEST_F(StatementTest, LongTextParameterIsWholeOrAnError)
+{
+    struct Case {
+        int length;
+        bool fits;
+    } cases[] = {{100, true}, {32765, true}, {32766, false}, {40000, false}, {65535, false}, {65536, false}, {70000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        fb::Statement s(tr.get());
+        s.setSql("select char_length(cast(:V as varchar(32765))) from RDB$DATABASE");
+        s.setParam("V", QString(c.length, QLatin1Char('x')));
+        if (c.fits) {
+            s.execute();
+            EXPECT_EQ(s.value(0).toInt(), c.length);
+        } else {
+            try {
+                s.execute();
+                ADD_FAILURE() << "bound as " << s.value(0).toInt() << " characters";
+            } catch (const fb::Error& e) {
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        }
+    }
+}
+} // namespace
+
+namespace {
+// A statement may outlive its transaction: its cursor closes with it, and using the
+// statement afterwards is an error, never a touch of a freed transaction.
+TEST_F(StatementTest, SurvivesItsTransactionGoingFirst)
+{
+    auto own = std::make_unique<fb::Transaction>(conn.get(), fb::TransactionKind::ReadOnly);
+    own->start();
+    fb::Statement s(own.get());
+    s.setSql("select ID from KURACJUSZE order by ID");
+    s.execute();
+    ASSERT_FALSE(s.eof());
+    own.reset();
+    EXPECT_EQ(s.transaction(), nullptr);
+    EXPECT_FALSE(s.next());
+    EXPECT_TRUE(s.eof());
+    EXPECT_THROW(s.execute(), fb::Error);
+
+    // Ended but alive: the cursor is gone, the prepared statement serves the next start.
+    fb::Transaction again(conn.get(), fb::TransactionKind::ReadOnly);
+    again.start();
+    s.setTransaction(&again);
+    s.execute();
+    ASSERT_FALSE(s.eof());
+    again.commit();
+    EXPECT_FALSE(s.next());
+    again.start();
+    s.execute();
+    EXPECT_FALSE(s.eof());
+}
+
+TEST_F(StatementTest, PreparedStatementIsDroppedWithItsConnection)
+{
+    fb::Statement s(tr.get());
+    s.setSql("select count(*) from KURACJUSZE");
+    s.execute();
+    conn->close();
+    EXPECT_FALSE(s.isPrepared());
+    conn->open();
+    tr->start();
+    s.execute();
+    EXPECT_GT(s.value(0).toInt(), 0);
+}
+
+TEST(Error, KeepsTheWholeStatusVector)
+{
+    // A lost connection reported under a more general first code.
+    const intptr_t vector[] = {isc_arg_gds, isc_io_error,  isc_arg_string, intptr_t("read"),
+                               isc_arg_gds, isc_net_read_err, isc_arg_end};
+    Firebird::IStatus* status = fb::detail::master()->getStatus();
+    status->setErrors(vector);
+    const fb::Error e = fb::Error::fromStatus(status);
+    status->dispose();
+    EXPECT_EQ(e.gdsCode(), isc_io_error);
+    EXPECT_EQ(e.gdsCodes(), (QList<long>{isc_io_error, isc_net_read_err}));
+    EXPECT_TRUE(e.isConnectionLost());
+    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_FALSE(fb::Error("plain", 0, isc_io_error).isConnectionLost());
+}
+
+TEST(Charset, TextsFollowTheConnectionsCharacterSet)
+{
+    testy::KopiaBazy kopia;
+    const QString text = QStringLiteral("Zażółć gęślą jaźń – ŁÓDŹ");
+    for (const fb::Charset cs : {fb::Charset(fb::Charset::Win1250), fb::Charset(fb::Charset::Utf8)}) {
+        SCOPED_TRACE(cs.name().toStdString());
+        fb::Connection c;
+        c.setDatabaseName(kopia.sciezka());
+        c.setParams(testy::parametryPolaczenia());
+        c.setCharset(cs);
+        c.open();
+        fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql("select cast(:T as varchar(40) character set WIN1250), C.RDB$CHARACTER_SET_NAME "
+                 "from MON$ATTACHMENTS A join RDB$CHARACTER_SETS C on C.RDB$CHARACTER_SET_ID = A.MON$CHARACTER_SET_ID "
+                 "where A.MON$ATTACHMENT_ID = current_connection");
+        s.setParam("T", text);
+        s.execute();
+        EXPECT_EQ(s.value(0).toString(), text);
+        EXPECT_EQ(s.value(1).toString().trimmed(), cs.name());
+    }
+    fb::Connection bad;
+    bad.setDatabaseName(kopia.sciezka());
+    bad.setParams(testy::parametryPolaczenia() << QStringLiteral("lc_ctype=KOI8R"));
+    EXPECT_THROW(bad.open(), fb::Error);
+}
+} // namespace
+
+namespace {
+// Typed options reach the server as the transaction's parameters.
+TEST(TransactionOptions, ReachTheServer)
+{
+    testy::KopiaBazy kopia;
+    auto c = testy::polacz(kopia.sciezka());
+    using O = fb::TransactionOptions;
+    const auto with = [](fb::TransactionKind kind, auto change) {
+        O o = fb::optionsOf(kind);
+        change(o);
+        return o;
+    };
+    struct Case {
+        const char* what;
+        O options;
+        int lockTimeout; // MON$LOCK_TIMEOUT: -1 waits for ever, 0 does not wait
+        int isolation;   // MON$ISOLATION_MODE: 0 consistency, 1 snapshot, 2/3 read committed with/without versions
+        int readOnly;
+    } cases[] = {
+        {"read committed", fb::optionsOf(fb::TransactionKind::ReadCommitted), 0, 2, 0},
+        {"waiting 7 s", with(fb::TransactionKind::ReadCommitted, [](O& o) { o.locks = O::Locks::Wait; o.lockTimeout = 7; }), 7, 2, 0},
+        {"waiting", with(fb::TransactionKind::ReadCommitted, [](O& o) { o.locks = O::Locks::Wait; }), -1, 2, 0},
+        {"no record versions", with(fb::TransactionKind::ReadCommitted, [](O& o) { o.recordVersion = false; }), 0, 3, 0},
+        {"read-only snapshot", with(fb::TransactionKind::Snapshot, [](O& o) { o.access = O::Access::ReadOnly; }), 0, 1, 1},
+        {"server defaults", O{}, -1, 1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        fb::Transaction t(c.get(), k.options, fb::EndAction::Rollback);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql("select MON$LOCK_TIMEOUT, MON$ISOLATION_MODE, MON$READ_ONLY from MON$TRANSACTIONS "
+                 "where MON$TRANSACTION_ID = current_transaction");
+        s.execute();
+        ASSERT_FALSE(s.eof());
+        EXPECT_EQ(s.value(0).toInt(), k.lockTimeout);
+        EXPECT_EQ(s.value(1).toInt(), k.isolation);
+        EXPECT_EQ(s.value(2).toInt(), k.readOnly);
+    }
 }
 } // namespace

@@ -145,7 +145,7 @@ protected:
     }
     void sql(const QString& tekst)
     {
-        NowySql s = nowy_sql(0);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
         ASSERT_TRUE(s);
         s->setSql(tekst);
         s->execute();

@@ -13,6 +13,7 @@
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/podgladana_fabryka.h"
+#include "support/zerwanie.h"
 #include "widgets/minihtml.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ protected:
     void wykonaj(const QString& sql)
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setParamCheck(false);
@@ -93,7 +94,7 @@ protected:
     QStringList pomoce()
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID");
@@ -333,6 +334,51 @@ TEST_F(KInfoTest, FailedHelpRecordIsReportedAndNothingIsWritten)
     EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Błąd zapisu!"));
     EXPECT_EQ(forma->Tresc->palette().color(QPalette::Window), kolor_bledu());
     EXPECT_TRUE(pomoce().isEmpty());
+}
+
+// The connection dies as the help record's statement is made (the employee's card use is the
+// first write): "Błąd zapisu!", nothing written, and the next card connects again and works.
+TEST_F(KInfoTest, ConnectionLostAtTheHelpRecordIsReportedAndTheNextCardWorks)
+{
+    DM1->IBBaza->close();
+    fabryka.gdy_pokazany = [&](Tk_info& e) { wpisz(e, QStringLiteral("$$1")); };
+    {
+        ZerwaniePolaczenia zerwanie(kopia->sciezka(), 2);
+        karta(QStringLiteral("$Z2"));
+        EXPECT_TRUE(zerwanie.zerwane());
+    }
+    EXPECT_EQ(fabryka.otwarcia, 1);
+    EXPECT_FALSE(fabryka.zamkniety_przez_test);
+    EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Błąd zapisu!"));
+    EXPECT_TRUE(pomoce().isEmpty());
+
+    karta(QStringLiteral("$Z2"));
+    EXPECT_EQ(fabryka.otwarcia, 2);
+    EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Potwierdzono pomoc przy dotarciu na zabieg."));
+    EXPECT_EQ(pomoce(), QStringList{QStringLiteral("0A-1B-2C-3D-4E-5F/1/2")});
+}
+
+// The connection is lost as the screen is being made: the card ends with the dispatch's
+// message instead of ending the program, and the next card works.
+TEST_F(KInfoTest, ConnectionLostAsTheScreenIsMadeEndsTheCardAndTheNextWorks)
+{
+    struct Zrywajaca : PodgladanaFabrykaEkranu {
+        QString baza;
+        int k_info(int timeout) override
+        {
+            zerwij_polaczenie(baza);
+            return PodgladanaFabrykaEkranu::k_info(timeout);
+        }
+    } zrywajaca;
+    zrywajaca.baza = kopia->sciezka();
+    ustaw_fabryke_ekranow(&zrywajaca);
+    DM1->IBBaza->close();
+    karta(QStringLiteral("$Z1"));
+    ustaw_fabryke_ekranow(&fabryka);
+    EXPECT_EQ(zrywajaca.otwarcia, 0);
+    EXPECT_EQ(forma->Tresc->text(), QStringLiteral("Nieoczekiwany błąd!"));
+    karta(QStringLiteral("$Z1"));
+    EXPECT_EQ(fabryka.otwarcia, 1);
 }
 
 TEST(Pieniadze, PolishMoneyAndQuantityTexts)

@@ -302,7 +302,7 @@ TEST_F(BramaTest, DispatchWritesTheLetterOfTheChoiceForEachPatient)
                   QLatin1Char(*p.litera));
         // The dispatch closes the database after the request: read on a connection of our own.
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read", "read_committed", "rec_version", "nowait"}, fb::EndAction::Commit);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadOnly);
         t.start();
         fb::Statement s(&t);
         s.setSql("select first 1 TRYB || '/' || OPERATOR || '/' || BRAMA from KURACJUSZE_IO where ID_KUR = :ID "

@@ -31,6 +31,14 @@ TEST(Folders, OverridesAndSeparators)
         EXPECT_FALSE(platform::tempFolder().endsWith(QStringLiteral("//")));
     }
     {
+        EnvGuard state("XDG_STATE_HOME", (dir.path() + QStringLiteral("/state/")).toUtf8());
+        EXPECT_EQ(platform::stateFolder(), dir.path() + QStringLiteral("/state"));
+    }
+    for (const char* state : {"", "wzgledny"}) {
+        EnvGuard g("XDG_STATE_HOME", state);
+        EXPECT_EQ(platform::stateFolder(), QDir::homePath() + QStringLiteral("/.local/state")) << state;
+    }
+    {
         EnvGuard prog("KIOSK_PROGRAM_PATH", "/opt/lumera/ValmorentaKiosk");
         EXPECT_EQ(platform::programPath(), QStringLiteral("/opt/lumera/ValmorentaKiosk"));
     }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -151,6 +154,69 @@ TEST_F(SettingsStoreTest, NumbersInTheFileReadAsDecimalText)
     EXPECT_EQ(s.readInteger(QStringLiteral("Software\\LUMERA"), QStringLiteral("Brak"), 0), -1);
 }
 
+// Numbers that are no 32-bit value (beyond the range, fractions) and values of any other
+// type are left out; the rest of the tree stays.
+TEST_F(SettingsStoreTest, ValuesOfAnUnexpectedTypeAreLeftOutAndTheRestStays)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    writeFile(path(), R"({"format":"lumera.kiosk settings","version":1,"root":{"keys":[
+        {"name":"Software","keys":[{"name":"LUMERA","values":[
+            {"name":"Przed","data":"1"},
+            {"name":"Duza","data":1e300},{"name":"Poza64","data":18446744073709551616},
+            {"name":"Ujemna","data":-9.3e18},{"name":"Ponizej32","data":-2147483649},
+            {"name":"Powyzej32","data":4294967296},{"name":"Ulamek","data":1.5},
+            {"name":"Logiczna","data":true},{"name":"Pusta","data":null},{"name":"Lista","data":[1]},
+            {"name":"Obiekt","data":{"a":1}},
+            {"name":"Min","data":-2147483648},{"name":"Po","data":"2"}],
+          "keys":[{"name":"Dalej","values":[{"name":"W","data":7}]}]}]}]}})");
+    SettingsStore s(path());
+    const QString k = QStringLiteral("Software\\LUMERA");
+    EXPECT_EQ(s.valueNames(k), (QStringList{"Przed", "Min", "Po"}));
+    EXPECT_EQ(s.readInteger(k, QStringLiteral("Duza"), 30), 30);
+    EXPECT_EQ(s.readString(k, QStringLiteral("Min")), QStringLiteral("-2147483648"));
+    EXPECT_EQ(s.readInteger(k + QStringLiteral("\\Dalej"), QStringLiteral("W"), 0), 7);
+    EXPECT_TRUE(s.reload());
+}
+
+// Only a regular file of sane size is read: a FIFO, a link to an endless device or a huge
+// file at the path gives empty settings at once.
+TEST_F(SettingsStoreTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    const QByteArray p = QFile::encodeName(path());
+    struct Przypadek {
+        const char* opis;
+        std::function<bool()> zrob;
+        const char* blad;
+        bool zapis; // a write may follow (never through a link to a device)
+    } przypadki[] = {
+        {"fifo", [&] { return ::mkfifo(p.constData(), 0600) == 0; }, "not a regular file", true},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", p.constData()) == 0; }, "not a regular file", false},
+        {"huge file", [&] {
+             const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+             const bool ok = fd >= 0 && ::ftruncate(fd, 64 * 1024 * 1024) == 0; // sparse: no disk used
+             ::close(fd);
+             return ok;
+         }, "too large", true},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.opis);
+        ::unlink(p.constData());
+        ASSERT_TRUE(c.zrob());
+        SettingsStore s(path());
+        EXPECT_TRUE(s.subkeys(QString()).isEmpty());
+        EXPECT_TRUE(s.lastError().contains(QLatin1String(c.blad))) << s.lastError().toStdString();
+        if (!c.zapis)
+            continue;
+        // A write puts a real settings file in its place.
+        ASSERT_TRUE(s.writeString(kKiosk, QStringLiteral("TrybPracy"), QStringLiteral("Z")));
+        SettingsStore again(path());
+        EXPECT_EQ(again.readString(kKiosk, QStringLiteral("TrybPracy")), QStringLiteral("Z"));
+    }
+    ::unlink(p.constData());
+    QFile::remove(path() + QStringLiteral(".corrupt"));
+}
+
 // The one-time move of the older layout: copy, copy into an existing key, delete.
 TEST_F(SettingsStoreTest, CopyMergesTreesAndDeleteRemovesThem)
 {
@@ -246,7 +312,6 @@ TEST_F(SettingsStoreTest, CorruptFileLoadsEmptyAndIsKeptAsideOnTheNextWrite)
         R"({"format":"something else","root":{}})",
         R"({"format":"lumera.kiosk settings","root":{"keys":[42]}})",
         R"({"format":"lumera.kiosk settings","root":{"keys":[{"name":"A\\B"}]}})",
-        R"({"format":"lumera.kiosk settings","root":{"values":[{"name":"x","data":[1]}]}})",
         QByteArray("\x00\xff\xfe garbage", 12),
     };
     QDir().mkpath(QFileInfo(path()).absolutePath());

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -259,6 +260,36 @@ TEST_F(CzytnikPty, KartaBezBazyTrafiaDoEdituZEnterem)
     czekaj([&] { return ekran.enter.teksty.size() == 3; });
     ASSERT_EQ(ekran.enter.teksty, QStringList({"*3132FF", "*12345678", "$Z15"}));
     EXPECT_EQ(ekran.zatwierdzone.count(), 3);
+}
+
+// A frame read while the previous frame's Enter still waits in the event loop must not
+// overwrite that frame's code: every card reaches the edit with its own Enter.
+TEST_F(CzytnikPty, FrameReadWhileAnEnterWaitsKeepsItsOwnCode)
+{
+    EkranKart ekran;
+    dm.AktywnyEdit = &ekran.edit;
+    ASSERT_TRUE(dm.SerialPortNG1->otworz(pty.port(), 9600));
+    QSignalSpy ramki(dm.SerialPortNG1, &CzytnikRfid::klaster);
+    // A second descriptor of the reader's terminal tells when bytes wait to be read.
+    const int podglad = ::open(QFile::encodeName(pty.port()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(podglad, 0);
+    auto do_odczytu = [podglad] {
+        pollfd p{podglad, POLLIN, 0};
+        return ::poll(&p, 1, 5000) == 1;
+    };
+    // Two frames in one read: the first is announced, the second waits its turn.
+    pty.pisz(BAJTY("\x02$Z1\x03\x02$Z2\x03"));
+    ASSERT_TRUE(do_odczytu());
+    for (int i = 0; i < 100 && ramki.count() < 1; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(ramki.count(), 1);
+    // A third frame is ready by the turn that delivers the first Enter and announces the second.
+    pty.pisz(BAJTY("\x02$Z3\x03"));
+    ASSERT_TRUE(do_odczytu());
+    QCoreApplication::processEvents();
+    ::close(podglad);
+    czekaj([&] { return ekran.enter.teksty.size() >= 3; });
+    EXPECT_EQ(ekran.enter.teksty, QStringList({"$Z1", "$Z2", "$Z3"}));
 }
 
 struct PrzypadekCiszy {

@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/plik_serwera.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -38,8 +42,7 @@ protected:
         plik = testy::katalogSerwera() + "/" + QFileInfo(dir.path()).fileName() + ".fdb";
         QFile::remove(plik);
         ASSERT_TRUE(QFile::copy(testy::szablonBazy(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        udostepnij_serwerowi(plik);
         nazwa = "127.0.0.1/3050:" + plik;
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", nazwa));
     }
@@ -123,8 +126,17 @@ public:
 
 TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsRestartWorks)
 {
-    if (qEnvironmentVariable("KIOSK_FB_SERVER_RESTARTABLE") != QLatin1String("1"))
+    // Only the server the test command started, known by the process id it recorded.
+    const QString plik_pid = qEnvironmentVariable("KIOSK_SERVER_PID_FILE");
+    if (qEnvironmentVariable("KIOSK_FB_SERVER_RESTARTABLE") != QLatin1String("1") || plik_pid.isEmpty())
         GTEST_SKIP() << "the server was not started by the test command";
+    QFile pid_serwera(plik_pid);
+    ASSERT_TRUE(pid_serwera.open(QIODevice::ReadOnly)) << plik_pid.toStdString();
+    const pid_t pid = pid_t(pid_serwera.readAll().trimmed().toLongLong());
+    pid_serwera.close();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    ASSERT_TRUE(pid > 0 && cmdline.open(QIODevice::ReadOnly));
+    ASSERT_EQ(cmdline.readAll().split('\0').value(0), QByteArray("/usr/sbin/firebird"));
     Ekrany ekrany;
     FabrykaEkranow* poprzednia = ustaw_fabryke_ekranow(&ekrany);
     QStringList banery;
@@ -137,7 +149,7 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     obsluz_karte(forma, "$Z1");
     ASSERT_EQ(ekrany.otwarte, QStringList{"k_info $Z1"});
 
-    ASSERT_EQ(QProcess::execute("pkill", {"-KILL", "-x", "firebird"}), 0);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
     ASSERT_TRUE(czekaj(false));
     banery.clear();
     forma.Edit1->setText("$Z1");
@@ -154,7 +166,12 @@ TEST_F(SerwerTest, CardWhileTheServerIsDownGetsTheMessageAndTheNextCardAfterItsR
     serwer.setStandardInputFile(QProcess::nullDevice());
     serwer.setStandardOutputFile(QProcess::nullDevice());
     serwer.setStandardErrorFile(QProcess::nullDevice());
-    ASSERT_TRUE(serwer.startDetached());
+    qint64 nowy_pid = 0;
+    ASSERT_TRUE(serwer.startDetached(&nowy_pid));
+    // The command that started the first server stops this one by the id recorded here.
+    ASSERT_TRUE(pid_serwera.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pid_serwera.write(QByteArray::number(nowy_pid) + '\n');
+    pid_serwera.close();
     ASSERT_TRUE(czekaj(true));
     banery.clear();
     forma.Edit1->setText("$Z1");

@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/plik_serwera.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 
@@ -48,7 +49,7 @@ QString tekst(const QList<int>& l)
 
 QVariant wartosc(fb::Connection* c, const QString& sql)
 {
-    fb::Transaction t(c, {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
     s.setSql(sql);
@@ -154,8 +155,7 @@ protected:
         plik = testy::katalogSerwera() + "/" + QFileInfo(dir.path()).fileName() + ".fdb";
         QFile::remove(plik);
         ASSERT_TRUE(QFile::copy(testy::szablonBazy(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        udostepnij_serwerowi(plik);
         nazwa = "127.0.0.1/3050:" + plik;
         c = testy::polacz(nazwa);
     }
@@ -171,7 +171,7 @@ protected:
     // double issue shows as a wrong decrease rather than a refusal.
     void przygotuj()
     {
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         for (int s = 0; s < kStacje; ++s) {
             QList<int> l;

@@ -23,7 +23,7 @@ protected:
     {
         BazaTest::SetUp();
         ustaw_id_stacji_lokalnej(kStacja);
-        t = utworz_transakcje(0);
+        t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
         ASSERT_TRUE(t);
     }
     void TearDown() override
@@ -56,7 +56,7 @@ protected:
     QString stan(int towar) { return jeden(t.get(), QString("select ILOSC from MAGAZYN where ID = %1").arg(towar)); }
     QStringList aktywne_magazyny()
     {
-        auto tr = utworz_transakcje(4);
+        auto tr = utworz_transakcje(fb::TransactionKind::ReadOnly);
         return wiersze(tr.get(), "select ID_DOK || '@' || MAC from UNIKATY_AKTYWNE where UNIKAT = 'MAG_SPIS'");
     }
     std::unique_ptr<fb::Transaction> t;
@@ -142,7 +142,7 @@ TEST_F(MagazynTest, FailedBookingLeavesNothingOfTheDocument)
 {
     // another station has changed item 2 and not committed: its booking here conflicts
     auto inna = testy::polacz(kopia->sciezka());
-    fb::Transaction obca(inna.get(), parametry_transakcji(0), fb::EndAction::Rollback);
+    fb::Transaction obca(inna.get(), fb::TransactionKind::ReadCommitted);
     obca.start();
     fb::Statement zmiana(&obca);
     zmiana.setSql("update MAGAZYN set ILOSC = ILOSC + 1 where ID = 2");
@@ -212,7 +212,7 @@ TEST_F(MagazynTest, TwoStationsIssuingAtOnceNeverShareANumber)
     t->commit();
     t->start();
     auto inna = testy::polacz(kopia->sciezka());
-    fb::Transaction ta(inna.get(), parametry_transakcji(0), fb::EndAction::Rollback);
+    fb::Transaction ta(inna.get(), fb::TransactionKind::ReadCommitted);
 
     // A keeps its warehouse lock until it has committed: B is refused meanwhile
     {
@@ -276,10 +276,10 @@ TEST_F(MagazynTest, LockAndUnlockWarehousesAroundBookings)
     EXPECT_TRUE(aktywne_magazyny().isEmpty());
     // without a savepoint to go back to, the error reaches the caller
     TUnikat v(dm->IBBaza);
-    auto t2 = utworz_transakcje(0);
+    auto t2 = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     EXPECT_THROW(odblokuj_magazyn(t2.get(), v), fb::Error);
     // the savepoint fails on a transaction that is not running: the lock is given back
-    auto t3 = std::make_unique<fb::Transaction>(dm->IBBaza, parametry_transakcji(0), fb::EndAction::Rollback);
+    auto t3 = std::make_unique<fb::Transaction>(dm->IBBaza, fb::TransactionKind::ReadCommitted);
     EXPECT_FALSE(zablokuj_magazyn(t3.get(), 1, v));
     EXPECT_FALSE(v.Antywny());
 }

@@ -34,7 +34,7 @@ protected:
     }
     static void wykonaj(const QString& sql)
     {
-        NowySql s = nowy_sql(0);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
         s->setSql(sql);
         s->execute();
         s.transakcja()->commit();
@@ -60,7 +60,7 @@ protected:
     // What a third transaction sees as held now.
     static QStringList aktywne(const QString& unikat)
     {
-        NowySql s = nowy_sql(4);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
         s->setSql("select ID_DOK, MAC from UNIKATY_AKTYWNE where UNIKAT = :U order by ID_DOK");
         s->setParam("U", unikat);
         s->execute();
@@ -71,7 +71,7 @@ protected:
     }
     static int liczba(const QString& sql)
     {
-        NowySql s = nowy_sql(4);
+        NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
         s->setSql(sql);
         s->execute();
         return s->value(0).toInt();
@@ -241,7 +241,7 @@ TEST_F(UnikatTest, ReleaseClearsStaleRowsAndCopies)
 
 TEST_F(UnikatTest, Savepoints)
 {
-    auto t = utworz_transakcje(0);
+    auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);
     EXPECT_FALSE(sprobuj_savepoint(t.get(), QString()));
     try {

@@ -20,8 +20,9 @@ protected:
     void przygotuj(const QList<QPair<QString, QString>>& wiersze, bool tylko_zmiana = false)
     {
         conn = testy::polacz(kopia.sciezka());
-        tr = std::make_unique<fb::Transaction>(conn.get(), QStringList{"write", "read_committed", "rec_version", "nowait"},
-                                               fb::EndAction::Commit);
+        fb::TransactionOptions zapis = fb::optionsOf(fb::TransactionKind::ReadCommitted);
+        zapis.access = fb::TransactionOptions::Access::ReadWrite;
+        tr = std::make_unique<fb::Transaction>(conn.get(), zapis, fb::EndAction::Commit);
         tr->start();
         exec(QStringLiteral("delete from KOMPUTERY_OPIS"));
         for (const auto& w : wiersze) {

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     qputenv("KIOSK_SETTINGS_FILE", QFile::encodeName(tmp.path() + QStringLiteral("/registry.json")));
     qputenv("KIOSK_APPDATA", QFile::encodeName(tmp.path() + QStringLiteral("/appdata")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.path() + QStringLiteral("/state")));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -80,7 +80,7 @@ protected:
     QVariant wartosc(const QString& sql)
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql(sql);
@@ -123,10 +123,12 @@ TEST_F(ListaTest, BatchOfTwoPatientsIsConfirmedByTheEmployeesCard)
 
 // A card that finds no employee on the batch list must not take the screen's employee away:
 // whether the list then ends with an employee's card or is cancelled, the screen still has its
-// employee and can confirm.
+// employee and can confirm. Bringing the employee back records no card use: only the card that
+// ends the list is one.
 TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
 {
     for (bool anuluj : {false, true}) {
+        const int uzycia_przed = wartosc(QStringLiteral("select count(*) from KARTY_UZYCIE")).toInt();
         fabryka.otwarcia = 0;
         QString banner;
         int po_obcej_karcie = 0, po_liscie = 0;
@@ -136,6 +138,7 @@ TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
             gdy_modalne<Tlista_do_zatw>([&](Tlista_do_zatw* l) {
                 karta(l->Edit1, QStringLiteral("$$999"));
                 banner = l->Tresc->text();
+                karta(l->Edit1, QStringLiteral("$Z1"));
                 po_obcej_karcie = pracownik();
                 if (anuluj)
                     emit l->Image4->clicked();
@@ -151,6 +154,9 @@ TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
         EXPECT_EQ(banner, QStringLiteral("Brak pozycji do wyświetlenia ! [PUSTO]"));
         EXPECT_EQ(po_obcej_karcie, 1) << anuluj;
         EXPECT_EQ(po_liscie, 1) << anuluj;
+        // The screen's own card (at the main screen) and, without cancelling, the list's end.
+        EXPECT_EQ(wartosc(QStringLiteral("select count(*) from KARTY_UZYCIE")).toInt() - uzycia_przed, anuluj ? 1 : 2);
+        EXPECT_EQ(wartosc(QStringLiteral("select count(*) from KARTY_UZYCIE where GDZIE = 558")).toInt(), 0);
         if (anuluj) {
             EXPECT_TRUE(potwierdzony) << komunikat.toStdString();
         }
@@ -158,7 +164,7 @@ TEST_F(ListaTest, BatchListKeepsTheScreensEmployee)
         ASSERT_EQ(status(8), QStringLiteral("T"));
         // Back to not performed for the next case.
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql(QStringLiteral("update KURACJUSZE_ZAB set STATUS = 'N', WYKONAL = null, WYKONANO = null where ID = 8"));

@@ -10,13 +10,18 @@
 #include "platform/settingsstore.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/modalne.h"
 #include "support/podgladana_fabryka.h"
+#include "support/zerwanie.h"
 #include "treatment/fabryka_zabiegow.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
+#include "screens/haslo.h"
+#include "stock/unikat.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,7 +84,7 @@ protected:
     void wykonaj(const QString& sql)
     {
         auto c = stacja();
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setParamCheck(false);
@@ -91,7 +96,7 @@ protected:
     QVariant wartosc(const QString& sql)
     {
         auto c = stacja();
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setSql(sql);
@@ -192,7 +197,7 @@ TEST_F(PotwTest, QueuePersonIsAdmittedUnlessAnotherStationEditsTheEntry)
 {
     wykonaj(QStringLiteral("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('STACJA-2', 'Recepcja')"));
     auto inna = stacja();
-    fb::Transaction blokada(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction blokada(inna.get(), fb::TransactionKind::ReadCommitted);
     blokada.start();
     {
         fb::Statement s(&blokada);
@@ -223,7 +228,7 @@ TEST_F(PotwTest, CommercialTreatmentTakesStockExactlyOnce)
 {
     EXPECT_EQ(stan_magazynu(), QStringLiteral("10,100"));
     auto inna = stacja();
-    fb::Transaction druga(inna.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+    fb::Transaction druga(inna.get(), fb::TransactionKind::ReadCommitted);
     na_ekranie([&](Tp_info& e) {
         // Another station is in the middle of confirming it: refused, nothing taken.
         druga.start();
@@ -268,6 +273,58 @@ TEST_F(PotwTest, StaleListDoesNotConfirmTwice)
     EXPECT_EQ(wartosc(QStringLiteral("select WYKONAL from KURACJUSZE_ZAB where ID = 8")).toString(), QStringLiteral("6"));
 }
 
+// The resort's status procedure may confirm a row again. The program's own re-check of the row
+// stops a second confirmation from a stale list, and with it a second stock issue; the
+// warehouse stays locked for other stations until the confirmation is committed.
+TEST_F(PotwTest, ProgramsOwnChecksHoldWhenTheStatusProcedureDoesNotRefuse)
+{
+    wykonaj(QStringLiteral(
+        "create or alter procedure KIOSK_ZABIEGI_POTWIERDZ (ZRODLO char(1), ID integer, WYKONAL integer, STATUS char(1)) as "
+        "begin "
+        "  if (ZRODLO = 'Z') then "
+        "    update KURACJUSZE_ZAB set STATUS = :STATUS, WYKONANO = iif(:STATUS = 'T', localtimestamp, null), "
+        "      WYKONAL = iif(:STATUS = 'T', :WYKONAL, null) where ID = :ID; "
+        "  else "
+        "    update KOMERCJA_KUR_ZAB set POTWIERDZIL = iif(:STATUS = 'T', :WYKONAL, null), "
+        "      POTWIERDZONO = iif(:STATUS = 'T', localtimestamp, null) where ID = :ID; "
+        "end"));
+    // The procedure as the resort may have it: a performed row is confirmed again.
+    wykonaj(QStringLiteral("execute procedure KIOSK_ZABIEGI_POTWIERDZ('Z', 1, 6, 'T')"));
+    wykonaj(QStringLiteral("execute procedure KIOSK_ZABIEGI_POTWIERDZ('Z', 1, 7, 'T')"));
+    ASSERT_EQ(wartosc(QStringLiteral("select WYKONAL from KURACJUSZE_ZAB where ID = 1")).toString(), QStringLiteral("7"));
+
+    QString zablokowane, obcy_wzial = QStringLiteral("?");
+    QString k1, k2, k3;
+    bool ok1 = false, ok2 = true, ok3 = true;
+    na_ekranie([&](Tp_info& e) {
+        PotwierdzenieZabiegow* p = potwierdzenie_zabiegow(e);
+        p->przed_zatwierdzeniem = [&](fb::Transaction*) {
+            zablokowane = wartosc(QStringLiteral("select list(ID_DOK) from UNIKATY_AKTYWNE where UNIKAT = 'MAG_SPIS'")).toString();
+            auto c = stacja();
+            TUnikat obcy(c.get());
+            obcy_wzial = obcy.Dodaj(QStringLiteral("MAG_SPIS"), zablokowane.section(QLatin1Char(','), 0, 0).toInt(), -1, 0)
+                             ? QStringLiteral("tak") : QStringLiteral("nie");
+        };
+        ok1 = potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k1);
+        p->przed_zatwierdzeniem = nullptr;
+        // The list still shows both rows: one confirmed here, one by another station meanwhile.
+        ok2 = potwierdz(e, QStringLiteral("D"), 1, QStringLiteral("K"), 10, k2);
+        wykonaj(QStringLiteral("execute procedure KIOSK_ZABIEGI_POTWIERDZ('Z', 8, 6, 'T')"));
+        ok3 = potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, k3);
+    });
+    EXPECT_TRUE(ok1) << k1.toStdString();
+    EXPECT_FALSE(zablokowane.isEmpty());
+    EXPECT_EQ(obcy_wzial, QStringLiteral("nie"));
+    EXPECT_FALSE(ok2);
+    EXPECT_EQ(k2, kBladPotwierdzenia);
+    EXPECT_FALSE(ok3);
+    EXPECT_EQ(k3, kBladPotwierdzenia);
+    EXPECT_EQ(stan_magazynu(), QStringLiteral("7,98"));
+    EXPECT_EQ(dokumenty_rw(), 1);
+    EXPECT_EQ(wartosc(QStringLiteral("select WYKONAL from KURACJUSZE_ZAB where ID = 8")).toString(), QStringLiteral("6"));
+    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from UNIKATY_AKTYWNE")).toInt(), 0);
+}
+
 // The connection dies between the stock issue and the commit: neither the stock-out nor the
 // status stays; after reconnecting the confirmation goes through once.
 TEST_F(PotwTest, ServerGoneMidConfirmationLeavesNothingHalfWritten)
@@ -299,6 +356,55 @@ TEST_F(PotwTest, ServerGoneMidConfirmationLeavesNothingHalfWritten)
     EXPECT_EQ(stan_magazynu(), QStringLiteral("7,98"));
     EXPECT_EQ(dokumenty_rw(), 1);
     EXPECT_EQ(wartosc(QStringLiteral("select count(*) from UNIKATY_AKTYWNE")).toInt(), 0);
+}
+
+// The connection dies at the moment the statement is made: the confirmation and the
+// not-performed road end with their own message and write nothing; the next card connects
+// again and works.
+TEST_F(PotwTest, ConnectionLostWhenTheStatementIsMadeGivesTheMessageAndTheNextCardWorks)
+{
+    QString k1;
+    bool ok1 = true;
+    na_ekranie([&](Tp_info& e) {
+        ZerwaniePolaczenia zerwanie(kopia->sciezka(), 1);
+        ok1 = potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, k1);
+        EXPECT_TRUE(zerwanie.zerwane());
+    });
+    EXPECT_FALSE(ok1);
+    EXPECT_EQ(k1, kBladPotwierdzenia);
+    EXPECT_EQ(status(8), QStringLiteral("N"));
+
+    // The employee's card in the confirmation dialog makes the first write (its card use);
+    // the status change is the second.
+    QString banner;
+    fabryka.otwarcia = 0;
+    na_ekranie([&](Tp_info& e) {
+        EXPECT_TRUE(potwierdz(e, QStringLiteral("K"), 2, QStringLiteral("Z"), 8, k1)) << k1.toStdString();
+        e.p11Click();
+        ASSERT_TRUE(e.IBlista->locate(QStringLiteral("ZRODLO;ID"), {QStringLiteral("Z"), 8}));
+        ZerwaniePolaczenia zerwanie(kopia->sciezka(), 2);
+        gdy_modalne<Tpodaj_haslo>([](Tpodaj_haslo* h) {
+            QTest::keyClicks(h->Edit1, QStringLiteral("$$1"));
+            QTest::keyClick(h->Edit1, Qt::Key_Return);
+        });
+        emit e.Image3->clicked();
+        banner = e.Tresc->text();
+        EXPECT_TRUE(zerwanie.zerwane());
+    });
+    EXPECT_EQ(banner, QStringLiteral("Błąd zmiany statusu zabiegu"));
+    EXPECT_EQ(status(8), QStringLiteral("T"));
+
+    fabryka.otwarcia = 0;
+    na_ekranie([&](Tp_info& e) {
+        e.p11Click();
+        ASSERT_TRUE(e.IBlista->locate(QStringLiteral("ZRODLO;ID"), {QStringLiteral("Z"), 8}));
+        gdy_modalne<Tpodaj_haslo>([](Tpodaj_haslo* h) {
+            QTest::keyClicks(h->Edit1, QStringLiteral("$$1"));
+            QTest::keyClick(h->Edit1, Qt::Key_Return);
+        });
+        emit e.Image3->clicked();
+    });
+    EXPECT_EQ(status(8), QStringLiteral("N"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/podgladana_fabryka.h"
+#include "support/zerwanie.h"
 #include "treatment/fabryka_zabiegow.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
@@ -82,7 +83,7 @@ protected:
     void wykonaj(const QString& sql)
     {
         auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), {"read_committed", "rec_version", "nowait"}, fb::EndAction::Rollback);
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
         t.start();
         fb::Statement s(&t);
         s.setParamCheck(false);
@@ -358,6 +359,30 @@ TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
     EXPECT_EQ(fabryka.wynik, ekran_anuluj);
     EXPECT_TRUE(rejestr().readBool(klucz_stacji, QStringLiteral("ZabiegiWysokiKontrast"), false));
     EXPECT_EQ(p_info, nullptr);
+}
+
+// The connection is lost as the screen is being made: the screen comes up with its lists
+// empty (their errors are logged) instead of ending the program, and the next card works.
+TEST_F(PInfoTest, ConnectionLostAsTheScreenIsMadeLeavesTheScreenUsableAndTheNextCardWorks)
+{
+    struct Zrywajaca : PodgladanaFabrykaEkranu {
+        QString baza;
+        int p_info(int timeout) override
+        {
+            zerwij_polaczenie(baza);
+            return PodgladanaFabrykaEkranu::p_info(timeout);
+        }
+    } zrywajaca;
+    zrywajaca.baza = kopia->sciezka();
+    ustaw_fabryke_ekranow(&zrywajaca);
+    DM1->IBBaza->close();
+    karta();
+    ustaw_fabryke_ekranow(&fabryka);
+    EXPECT_EQ(zrywajaca.otwarcia, 1);
+    EXPECT_EQ(zrywajaca.wynik, 99); // shown until the test closed it
+    EXPECT_FALSE(DM1->IBBaza->isOpen());
+    karta();
+    EXPECT_EQ(fabryka.otwarcia, 1);
 }
 
 } // namespace
