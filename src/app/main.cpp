@@ -6,6 +6,7 @@
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "remote/serwer_polecen.h"
 #include "update/serwis_zdalny.h"
 #include "update/tervo.h"
 
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());
     okno.showFullScreen();
+    // Remote commands of the management program (UDP 10500), on a thread of their own.
+    SerwerPolecen polecenia_zdalne;
+    polecenia_zdalne.start();
 
     QObject::connect(&instancja, &platform::SingleInstance::raiseRequested, &okno, [&okno] {
         okno.setWindowState((okno.windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);

@@ -135,22 +135,24 @@ void TDM1::SerialPortTimerTimer(QObject*)
     SerialPortNG1->otworz();
 }
 
-void TDM1::nadaj_opis_komputera(const QString& id_stacji, const QString& opis)
+bool TDM1::nadaj_opis_komputera(const QString& id_stacji, const QString& opis)
 {
     fb::Connection* baza = biezaca_baza();
     if (!baza || !baza->isOpen())
-        return;
+        return false;
     NowySql s = nowy_sql(fb::TransactionKind::ReadCommitted);
     if (!s)
-        return;
+        return false;
     try {
         s->setSql(sql_teksty::KomputeryOpisZapisz);
         s->setParam(QStringLiteral("MAC"), id_stacji);
         s->setParam(QStringLiteral("OPIS"), opis.left(50));
         s->execute();
         s.transakcja()->commit();
+        return true;
     } catch (const fb::Error& e) {
         zapisz_log(QStringLiteral("Błąd zapisu opisu komputera: ") + e.message());
+        return false;
     }
 }
 

@@ -45,7 +45,7 @@ public:
     bool PrzywrocPracownika(int id, const QString& kod);
     QString ZnajdzRFID(const QString& rfid, const QString& priorytet);
 
-    void nadaj_opis_komputera(const QString& id_stacji, const QString& opis);
+    bool nadaj_opis_komputera(const QString& id_stacji, const QString& opis); // false: not stored
     QString zwroc_opis_komputera(const QString& id_stacji);        // throws fb::Error
     QString pomocnicza_zwroc_pole_string(const QString& pole);     // throws fb::Error
 

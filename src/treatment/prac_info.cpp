@@ -14,6 +14,7 @@
 #include "platform/settingsstore.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/potwierdzenie.h"
+#include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
 #include "update/serwis_zdalny.h"
 #include "widgets/imagelist.h"
@@ -350,6 +351,14 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     p22->hide();
     wersja->setText(QStringLiteral("2.0.6"));
     new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
+    // The call-up notice for the current row (its time cell clicked).
+    OnPrzywolaj = [this](int id) {
+        try {
+            przywolaj_kuracjusza(urz_zew_id, IBlista->field(QStringLiteral("PRZYW_KOD")).asString(), id, this);
+        } catch (const std::exception& e) {
+            NieoczekiwanyBlad(QString::fromUtf8(e.what()));
+        }
+    };
     p_info = this;
 }
 

@@ -1,0 +1,96 @@
+#include "remote/polecenia.h"
+
+#include "remote/json_zapis.h"
+#include "remote/podpis.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <exception>
+
+namespace {
+
+// A string member; missing, null or not a scalar reads as the empty text.
+QString tekst_czlonu(const QJsonObject& o, const QString& nazwa)
+{
+    const QJsonValue v = o.value(nazwa);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
+}
+
+// Ends the request's connection however the command ends.
+struct Polaczenie {
+    SrodowiskoPolecen& s;
+    ~Polaczenie() { s.rozlacz(); }
+};
+
+QString opis_lub_id(SrodowiskoPolecen& s)
+{
+    try {
+        return s.opis();
+    } catch (...) {
+        return s.id_stacji();
+    }
+}
+
+QStringList wykonaj(const QJsonObject& o, SrodowiskoPolecen& s, const QString& nadawca)
+{
+    const QString typ = tekst_czlonu(o, QStringLiteral("typ"));
+    if (typ == QLatin1String("ident"))
+        return {polecenie_ident(s.id_stacji(), s.opis(), s.stan())};
+    if (typ == QLatin1String("stan"))
+        return {odpowiedz(QStringLiteral("WOLNY"))};
+    if (typ == QLatin1String("nazwa")) {
+        const QString nazwa = tekst_czlonu(o, QStringLiteral("nazwa"));
+        if (nazwa != s.opis() && !s.nadaj_opis(nazwa))
+            s.log(QStringLiteral("Polecenie zdalne \"nazwa\" od %1: nie zapisano opisu stacji \"%2\"")
+                      .arg(nadawca, nazwa));
+        return {odpowiedz(QStringLiteral("OK"))};
+    }
+    return {odpowiedz(s.opis() + kNierozpoznane)};
+}
+
+} // namespace
+
+QString odpowiedz(const QString& tekst)
+{
+    return JsonZapis().tekst(QStringLiteral("odp"), tekst).wynik();
+}
+
+QString polecenie_ident(const QString& id_stacji, const QString& opis, const StanStacji& stan)
+{
+    JsonZapis j;
+    j.tekst(QStringLiteral("uuid"), id_stacji.trimmed());
+    j.tekst(QStringLiteral("nazwaUrzadzenia"), opis);
+    j.tekst(QStringLiteral("typ"), QLatin1Char('K') + (stan.tryb.isNull() ? QString() : QString(stan.tryb)));
+    j.tekst(QStringLiteral("wersja"), stan.wersja);
+    j.liczba(QStringLiteral("szer"), stan.szer);
+    j.liczba(QStringLiteral("wys"), stan.wys);
+    return j.wynik();
+}
+
+QStringList obsluz_datagram(const QByteArray& dane, SrodowiskoPolecen& s, const QString& nadawca)
+{
+    const QString tekst = OdczytajKomunikat(dane);
+    if (tekst.isEmpty())
+        return {};
+    QJsonParseError blad{};
+    const QJsonDocument doc = QJsonDocument::fromJson(tekst.toUtf8(), &blad);
+    if (blad.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    Polaczenie koniec{s};
+    if (!s.polacz())
+        return {odpowiedz(s.id_stacji() + kBladBazyZdalnie)};
+    try {
+        return wykonaj(doc.object(), s, nadawca);
+    } catch (const std::exception& e) {
+        return {odpowiedz(opis_lub_id(s) + QLatin1Char(':') + QString::fromUtf8(e.what()))};
+    } catch (...) {
+        return {odpowiedz(opis_lub_id(s) + QStringLiteral(":Nieznany błąd"))};
+    }
+}
