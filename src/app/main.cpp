@@ -6,6 +6,7 @@
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "pictures/transfer_konfiguracji.h"
 #include "remote/serwer_polecen.h"
 #include "update/serwis_zdalny.h"
 #include "update/tervo.h"
@@ -80,8 +81,18 @@ int main(int argc, char** argv)
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());
     okno.showFullScreen();
-    // Remote commands of the management program (UDP 10500), on a thread of their own.
+    // Remote commands of the management program (UDP 10500), on a thread of their own;
+    // the picture configuration moves by FTP on that thread too.
+    TransferKonfiguracji transfer(okno.folder_konfiguracji(), okno.pokaz_obrazow);
     SerwerPolecen polecenia_zdalne;
+    polecenia_zdalne.ustaw_transfer([&transfer](const QString& typ, const QJsonObject& polecenie, const QString& opis,
+                                                const std::function<void(const QString&)>& odp) {
+        if (typ == QLatin1String("konfig"))
+            transfer.polecenie_konfig(polecenie, opis, odp);
+        else
+            transfer.info(polecenie, opis, odp);
+        return true;
+    });
     polecenia_zdalne.start();
 
     QObject::connect(&instancja, &platform::SingleInstance::raiseRequested, &okno, [&okno] {

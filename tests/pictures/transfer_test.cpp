@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 // Readable failures: replies as text.
-void PrintTo(const QString& s, std::ostream* os)
+static void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }

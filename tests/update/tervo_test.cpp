@@ -12,7 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-void PrintTo(const QString& s, std::ostream* os)
+static void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
