@@ -10,9 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -177,6 +174,7 @@ void ZwolnijObrazy(TDane& dane)
 
 WczytywanieObrazow::WczytywanieObrazow(size_t ile) : m_obrazy(ile)
 {
+    // Half the cores: the download itself must keep running meanwhile.
     const size_t watkow = std::min<size_t>(ile, size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4)));
     for (size_t i = 0; i < watkow; ++i)
         m_pula.emplace_back([this] { pracuj(); });
@@ -209,9 +207,6 @@ void WczytywanieObrazow::dodaj(size_t indeks, const QString& sciezka)
 
 void WczytywanieObrazow::pracuj()
 {
-    // Below the download: a starved receiver on a busy machine costs far more than a
-    // picture decoded a little later.
-    (void)::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
     for (;;) {
         std::pair<size_t, QString> zadanie;
         {
