@@ -6,6 +6,7 @@
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "pictures/pokaz_obrazow.h"
 #include "pictures/transfer_konfiguracji.h"
 #include "remote/serwer_polecen.h"
 #include "update/serwis_zdalny.h"
@@ -103,6 +104,11 @@ int main(int argc, char** argv)
     });
 
     const int wynik = app.exec();
+    // No more hand-overs to this thread: a transfer still running gives up its swap, so the
+    // listener can stop.
+    if (okno.pokaz_obrazow)
+        okno.pokaz_obrazow->zamknij();
+    polecenia_zdalne.stop();
     ustaw_fabryke_ekranow(nullptr);
     ustaw_zglaszanie_serwera({});
     zapomnij_serwer_aktualizacji();

@@ -5,7 +5,10 @@
 #include <QPixmap>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 PokazObrazow::PokazObrazow(QLabel* obrazek, QString scKonfig, QObject* parent)
     : QObject(parent), m_obrazek(obrazek), m_sc(std::move(scKonfig))
@@ -90,13 +93,42 @@ bool PokazObrazow::eventFilter(QObject* obj, QEvent* e)
     return QObject::eventFilter(obj, e);
 }
 
+void PokazObrazow::zamknij()
+{
+    *m_zamkniety = true;
+}
+
 template <typename F>
 void PokazObrazow::na_watku_glownym(F&& f)
 {
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         f();
-    else
-        QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::BlockingQueuedConnection);
+        return;
+    }
+    // Queued to the main thread and waited for, unless the program ends meanwhile.
+    struct Stan {
+        std::mutex m;
+        std::condition_variable cv;
+        bool gotowe = false;
+    };
+    auto stan = std::make_shared<Stan>();
+    auto zamkniety = m_zamkniety;
+    if (*zamkniety)
+        return;
+    std::function<void()> zadanie = std::forward<F>(f);
+    QMetaObject::invokeMethod(
+        this,
+        [stan, zamkniety, &zadanie] {
+            std::lock_guard l(stan->m);
+            if (!*zamkniety)
+                zadanie();
+            stan->gotowe = true;
+            stan->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock l(stan->m);
+    while (!stan->gotowe && !*zamkniety)
+        stan->cv.wait_for(l, std::chrono::milliseconds(50));
 }
 
 void PokazObrazow::zamien_konfig(TDane nowa)

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 
 // The background picture show of the main screen: the configuration in use, the index of
@@ -32,6 +34,9 @@ public:
     // A copy of the configuration in use (its pictures shared); from any thread.
     TDane kopiuj_konfig();
 
+    // The main thread takes no more hand-overs (program end): waiting ones give up.
+    void zamknij();
+
     const TDane& daneKonfig() const { return m_dane; }
     int Obraz_indeks() const { return m_indeks; }
     QTimer* Obrazy_t() { return &m_timer; }
@@ -53,4 +58,5 @@ private:
     QTimer m_timer;
     QImage m_obraz;
     bool m_rozciagnij = false;
+    std::shared_ptr<std::atomic<bool>> m_zamkniety = std::make_shared<std::atomic<bool>>(false);
 };

@@ -188,3 +188,21 @@ TEST(GlownePokaz, MainScreenShowsThePicturesOfItsConfigurationAtStart)
     ASSERT_FALSE(okno.Obrazek->pixmap().isNull());
     EXPECT_EQ(okno.Obrazek->pixmap().toImage().pixelColor(1, 1), QColor(Qt::green));
 }
+
+TEST_F(PokazTest, AtProgramEndAWaitingHandOverGivesUp)
+{
+    auto p = pokaz();
+    std::atomic<bool> koniec{false};
+    std::thread watek([&] {
+        TDane nowa;
+        nowa.folder = "daneB";
+        p->zamien_konfig(std::move(nowa)); // the main thread serves no events meanwhile
+        koniec = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(koniec);
+    p->zamknij();
+    watek.join();
+    QApplication::processEvents();
+    EXPECT_TRUE(p->daneKonfig().folder.isEmpty());
+}
