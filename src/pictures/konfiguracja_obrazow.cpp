@@ -174,8 +174,7 @@ void ZwolnijObrazy(TDane& dane)
 
 WczytywanieObrazow::WczytywanieObrazow(size_t ile) : m_obrazy(ile)
 {
-    // Half the cores: the download itself must keep running meanwhile.
-    const size_t watkow = std::min<size_t>(ile, size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4)));
+    const size_t watkow = std::min<size_t>(ile, size_t(std::clamp(QThread::idealThreadCount(), 1, 8)));
     for (size_t i = 0; i < watkow; ++i)
         m_pula.emplace_back([this] { pracuj(); });
 }

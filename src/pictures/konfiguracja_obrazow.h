@@ -59,8 +59,8 @@ TDane WczytajKonfig(const QString& scKonfig, const QString& folder, const QStrin
 bool WczytajObrazy(const QString& scKonfig, TDane& dane);
 void ZwolnijObrazy(TDane& dane);
 
-// Decodes the pictures of a list on threads of its own while they are added, so that a
-// download can decode each picture as soon as it has it. All or none, like WczytajObrazy.
+// Decodes the pictures of a list side by side on threads of its own, starting with each
+// as it is added. All or none; WczytajObrazy uses it.
 class WczytywanieObrazow {
 public:
     explicit WczytywanieObrazow(size_t ile);

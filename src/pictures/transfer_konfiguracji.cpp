@@ -157,8 +157,6 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
         pliki << g.plik;
     if (!nowa.domyslneTloPlik.isEmpty())
         pliki << nowa.domyslneTloPlik;
-    // Each picture of the list is decoded while the next ones download.
-    WczytywanieObrazow wczytywanie(nowa.listaTlo.size());
     if (!pliki.isEmpty()) {
         const QString tlo = sciezka(cel, QStringLiteral("tlo"));
         if (!ftp->zmien_katalog(QStringLiteral("tlo")) || !QDir().mkpath(tlo)) {
@@ -171,8 +169,6 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
                 blad(QStringLiteral("Błąd pobierania plików tła!"));
                 return;
             }
-            if (size_t(n) < nowa.listaTlo.size())
-                wczytywanie.dodaj(size_t(n), sciezka(tlo, p));
             odp(postep(++n, int(pliki.size())));
         }
     }
@@ -181,7 +177,9 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
     ftp.reset();
 
     // 10.
-    if (!wczytywanie.zakoncz(nowa)) {
+    // Decoding waits for the download: decoders competing with it for the processor cost
+    // the transfer far more on a busy station than they save.
+    if (!WczytajObrazy(m_sc, nowa)) {
         blad(QStringLiteral("Błąd ładowania grafik!"));
         return;
     }
