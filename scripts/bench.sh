@@ -30,3 +30,5 @@ chgrp firebird "$db" 2>/dev/null || true
 "$build/bench/pdf_bench"
 "$build/bench/podglad_bench"
 "$build/bench/polecenia_bench" "127.0.0.1/3050:$db"
+# The picture configuration download, under FTP servers of its own.
+bash "$KIOSK_ROOT/scripts/ftp.sh" "$build/bench/obrazy_ftp_bench"

@@ -12,6 +12,8 @@
 #include "platform/folders.h"
 #include "platform/power.h"
 #include "platform/settingsstore.h"
+#include "pictures/pokaz_obrazow.h"
+#include "update/serwis_zdalny.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -131,6 +133,11 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     obsluga_karty = [this](const QString& kod) { obsluz_karte(*this, kod); };
     klawiatura_kodu = [] { return klawiatura_ekranowa(true); };
     trasa_logo = [this] { trasa_logo_ustawien(*this); };
+    serwis_zdalny = [] { uruchom_serwis_zdalny(); };
+    wczytaj_konfig_obrazow = [this](const QString& folder, const QString& nazwa) {
+        if (pokaz_obrazow)
+            pokaz_obrazow->wczytaj(folder, nazwa);
+    };
 
     PanelGora = new QWidget(this);
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
@@ -268,6 +275,8 @@ void TValmorentaKiosk_lumera::FormCreate(platform::SettingsStore& magazyn)
 void TValmorentaKiosk_lumera::przygotuj_folder_konfiguracji()
 {
     scKonfig = platform::appDataFolder() + QStringLiteral("/lumera_pl/lumera.kiosk/reklama");
+    delete pokaz_obrazow;
+    pokaz_obrazow = new PokazObrazow(Obrazek, scKonfig, this);
     m_folderKonfig.clear();
     m_nazwaKonfig.clear();
     if (!QFileInfo(scKonfig).isDir()) {

@@ -11,6 +11,7 @@
 #include "widgets/clicklabel.h"
 #include <functional>
 
+class PokazObrazow;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,7 @@ public:
     widgets::ClickLabel* wersja;
     widgets::ClickLabel* Image1;  // logo
     QTimer* Aktualizacja;         // update check, 60 s
+    PokazObrazow* pokaz_obrazow = nullptr; // the background picture show in Obrazek
 
     // Source of the adapter address for the station identifier (tests replace it).
     std::function<QString()> adres_karty;

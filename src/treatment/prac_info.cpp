@@ -18,6 +18,7 @@
 #include "treatment/zab_wyk_info.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
+#include "update/serwis_zdalny.h"
 #include "widgets/imagelist.h"
 
 #include <QApplication>
@@ -205,6 +206,7 @@ Tp_info::Tp_info(QWidget* parent) : TEkranKarty(parent, true)
     dol->addWidget(Czas, 1);
     wersja = new QLabel(PanelDol);
     wersja->setObjectName(QStringLiteral("wersja"));
+    serwis_zdalny_na_dwuklik(wersja);
     dol->addWidget(wersja);
     Image1 = przycisk(QStringLiteral("LUMERA"), PanelDol, "Image1");
     dol->addWidget(Image1);
