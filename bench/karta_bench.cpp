@@ -1,12 +1,18 @@
-// Card-to-screen latency: a reader frame written into a pseudo-terminal until the
-// dispatch's target screen is shown with its data loaded, for a patient's card and an
-// employee's card at a treatment-room station, with the connection made per request.
-// The floor is the same connect, statements and disconnect through the database layer
-// alone. Usage: karta_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
-#include "data/bazy_operacje.h"
-#include "reader/czytnik_rfid.h"
+// Card-to-screen latency at a treatment-room station, with the connection made per
+// request: a reader frame written into a pseudo-terminal until the route's real screen,
+// shown with its data loaded, has painted its first frame — the patient information for a
+// patient's card, the treatment list for an employee's card. The floor of each card is
+// the same database work through the database layer alone: connect, the card's
+// identification, the screen's own queries, each in the transaction the program uses,
+// disconnect. Screen and floor alternate round by round.
+// Usage: karta_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "pomiar_karty.h"
+
 #include "app/glowne.h"
-#include "data/polaczenie.h"
+#include "cards/karty.h"
+#include "common/wspolne.h"
+#include "controls/sDBAdvGrd.h"
+#include "data/bazy_operacje.h"
 #include "data/sql_teksty.h"
 #include "data/teksty_prywatne.h"
 #include "patient/sql_pacjenta.h"
@@ -15,110 +21,134 @@
 #include "fb/statement.h"
 #include "patient/kracjusz_info.h"
 #include "patient/trasy_pacjenta.h"
-#include "platform/inifile.h"
+#include "treatment/prac_info.h"
+#include "treatment/sql_zabiegow.h"
+#include "treatment/trasy_zabiegow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
+#include <QDate>
 #include <cstdio>
 #include <functional>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-QElapsedTimer zegar;
-bool pokazano = false;
-qint64 chwila = 0;
-
-void oznacz()
-{
-    chwila = zegar.nsecsElapsed();
-    pokazano = true;
-}
-
-// The real patient screen, prepared and loaded; instead of waiting for the patient it
-// notes the moment and closes. The employee's route is noted where its screen opens.
+// The real screens of the station's routes, prepared and loaded as the dispatch makes
+// them; each is measured to its first painted frame, then closed.
 void zarejestruj_ekrany(RejestrEkranow& rejestr)
 {
-    zarejestruj_trasy_pacjenta(rejestr, [](Tk_info&) {
-        oznacz();
-        return ekran_anuluj;
-    });
-    rejestr.zarejestruj(Trasa::zabiegi_pracownika, [](const ZadanieEkranu&) {
-        oznacz();
-        return WynikEkranu{};
+    zarejestruj_trasy_pacjenta(rejestr, [](Tk_info& e) { return pomiar::pierwsza_klatka(e, {e.AdvStringGrid1->viewport()}); });
+    zarejestruj_trasy_zabiegow(rejestr, [](Tp_info& e) {
+        // The list and its counters load as the screen is shown.
+        QObject::connect(e.ibsumile, &fb::Dataset::afterOpen, &e, [] { pomiar::zaladowano(); });
+        return pomiar::pierwsza_klatka(e, {e.lista->viewport()});
     });
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
+// A card of the benchmark: its number as the reader sends it and the floor's work.
 struct Karta {
     const char* nazwa;
     QByteArray numer;
+    std::function<void(fb::Connection&)> podloga;
 };
 
-double przez_czytnik(int master, const Karta& karta, int ile)
+// The request's first steps, as every card runs them: the update server's name read at
+// connection, then the reader number looked up in its own transaction.
+void poczatek(fb::Connection& c, const QByteArray& numer)
 {
-    std::vector<double> czasy;
-    for (int i = 0; i < ile; ++i) {
-        pokazano = false;
-        const QByteArray ramka = "\x02" + karta.numer + "\x03";
-        zegar.restart();
-        if (::write(master, ramka.constData(), size_t(ramka.size())) != ramka.size())
-            return -1;
-        QEventLoop petla;
-        QTimer limit;
-        limit.setSingleShot(true);
-        limit.start(10000);
-        while (!pokazano && limit.isActive())
-            petla.processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!pokazano) {
-            std::fprintf(stderr, "%s: no screen within 10 s\n", karta.nazwa);
-            return -1;
-        }
-        czasy.push_back(double(chwila) / 1e6);
-        // Let the request finish (database closed, reader re-armed) before the next card.
-        for (int k = 0; k < 20 && (DM1->IBBaza->isOpen() || !DM1->AktywnyEdit); ++k)
-            petla.processEvents(QEventLoop::AllEvents, 10);
-    }
-    return mediana(czasy);
-}
-
-// The statements the request sends, through the database layer alone.
-double podloga(const QString& baza, const std::function<void(fb::Connection&)>& praca, int ile)
-{
-    std::vector<double> czasy;
-    for (int i = 0; i < ile; ++i) {
-        QElapsedTimer t;
+    {
+        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
         t.start();
-        fb::Connection c;
-        c.setDatabaseName(baza);
-        c.setParams(parametry_polaczenia_programu());
-        c.open();
-        praca(c);
-        c.close();
-        czasy.push_back(double(t.nsecsElapsed()) / 1e6);
+        fb::Statement s(&t);
+        s.setSql(sql_teksty::PomocniczaPole);
+        s.setParam(QStringLiteral("POLE"), QStringLiteral("FTP_LOCAL"));
+        s.execute();
+        t.commit();
     }
-    return mediana(czasy);
+    fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
+    t.start();
+    pomiar::zapytanie(t, tekst_prywatny("IBRFID"), {"RFID"}, {QString::fromLatin1(numer)});
+    t.commit();
 }
 
-void zapytanie(fb::Transaction& t, const QString& sql, const QString& nazwa, const QVariant& wartosc)
+// Patient: the patient's row in the request's transaction, then the screen's basket,
+// payment history and day plan in the screen's own transaction.
+void podloga_pacjenta(fb::Connection& c, const QByteArray& numer, int id)
 {
-    fb::Dataset d(&t);
-    d.setSql(sql);
-    if (!nazwa.isEmpty())
-        d.setParam(nazwa, wartosc);
-    d.open();
+    poczatek(c, numer);
+    fb::Transaction zadanie(&c, fb::TransactionKind::ReadOnly);
+    zadanie.start();
+    pomiar::zapytanie(zadanie, sql_teksty::IBKuracjusz, {"ID_KURACJUSZA"}, {id});
+    {
+        fb::Transaction ekran(&c, fb::TransactionKind::ReadOnly);
+        ekran.start();
+        pomiar::zapytanie(ekran, sql_teksty::KInfoKoszyk, {"ID_KURACJUSZA"}, {id});
+        pomiar::zapytanie(ekran, sql_teksty::KInfoHistoria, {"ID_KURACJUSZA"}, {id});
+        pomiar::zapytanie(ekran, sql_teksty::KInfoPlanDnia, {"ID_KURACJUSZA"}, {id});
+        ekran.commit();
+    }
+    zadanie.commit();
+}
+
+// The rights check as the program words it: the first matching right of the operator.
+QString prawa(const QList<int>& lista)
+{
+    return tekst_prywatny("prawa_poczatek").split(QLatin1Char('\n')).join(QStringLiteral("\r\n"))
+           + QStringLiteral("\r\n      ") + warunek_in(QStringLiteral("P.ID_PRAWA"), lista) + QStringLiteral(" rows 1");
+}
+
+void sprawdz_prawa(fb::Connection& c, const QList<int>& lista, int id)
+{
+    fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
+    t.start();
+    pomiar::zapytanie(t, prawa(lista), {"ID_OPERATORA"}, {id});
+    t.commit();
+}
+
+// Employee: the employee's row in the request's transaction, the card-use record in its
+// own, the route's rights check, then the treatment screen: its two rights checks and
+// the day's list and counters in the screen's own transaction.
+void podloga_pracownika(fb::Connection& c, const QByteArray& numer, int id)
+{
+    poczatek(c, numer);
+    fb::Transaction zadanie(&c, fb::TransactionKind::ReadOnly);
+    zadanie.start();
+    QStringList linie = tekst_prywatny("IBPracownik").split(QLatin1Char('\n'));
+    linie.last() = tekst_prywatny("pracownik_po_id");
+    pomiar::zapytanie(zadanie, linie.join(QLatin1Char('\n')), {"ID"}, {id});
+    {
+        fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql(tekst_prywatny("uzycie_karty"));
+        s.setParam(QStringLiteral("ID_OSOBY"), id);
+        s.setParam(QStringLiteral("TYP_OSOBY"), QStringLiteral("P"));
+        s.setParam(QStringLiteral("KOMPUTER"), id_stacji_lokalnej());
+        s.setParam(QStringLiteral("SPOSOB"), QStringLiteral("K"));
+        s.setParam(QStringLiteral("GDZIE"), 560);
+        s.execute();
+        t.commit();
+    }
+    sprawdz_prawa(c, {218, 219, 228}, id);
+    {
+        fb::Transaction ekran(&c, fb::TransactionKind::ReadOnly);
+        ekran.start();
+        const QDate dzis = QDate::currentDate();
+        for (const char* ktora : {"lista", "liczniki"}) {
+            sprawdz_prawa(c, {228}, id);
+            sprawdz_prawa(c, {219}, id);
+            const bool lista = ktora[1] == 'i' && ktora[2] == 's';
+            QStringList nazwy{"GRUPA", "ZAB", "SPA", "DT1"};
+            QVariantList wartosci{0, QStringLiteral("T"), QStringLiteral("T"), dzis};
+            if (lista) {
+                nazwy << "WYKONANO";
+                wartosci << QStringLiteral("N");
+            }
+            pomiar::zapytanie(ekran, lista ? sql_teksty::ZabiegiLista : sql_teksty::ZabiegiLiczniki, nazwy, wartosci);
+        }
+        ekran.commit();
+    }
+    zadanie.commit();
 }
 
 } // namespace
@@ -132,83 +162,27 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString baza = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir dir;
-    qputenv("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
-    platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", baza);
-
-    TDM1 dm;
-    DM1 = &dm;
-    TValmorentaKiosk_lumera forma;
-    zarejestruj_ekrany(forma.ekrany);
-    forma.ustawienia.tryb = TrybStacji::zabiegi;
-    forma.ustawienia.kuracjusz_timeout = 60;
-    forma.ustawienia.pracownik_timeout = 60;
-    forma.show();
-    app.processEvents();
-
-    int master = -1, slave = -1;
-    char nazwa[256] = {};
-    if (openpty(&master, &slave, nazwa, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    pomiar::Stanowisko stanowisko(baza, QLatin1Char('Z'));
+    zarejestruj_ekrany(stanowisko.forma().ekrany);
+    if (!stanowisko.otworz_czytnik())
         return 1;
-    }
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    if (!DM1->SerialPortNG1->otworz(QString::fromLocal8Bit(nazwa), 9600)) {
-        std::fprintf(stderr, "cannot open the reader on %s\n", nazwa);
-        return 1;
-    }
 
-    const int ile = 31;
-    const Karta pacjent{"patient card", "0004511111"};
-    const Karta pracownik{"employee card", "0007700001"};
-    przez_czytnik(master, pacjent, 3); // warm-up
-    const double czas_pacjent = przez_czytnik(master, pacjent, ile);
-    const double czas_pracownik = przez_czytnik(master, pracownik, ile);
-
-    const auto wspolne = [](fb::Connection& c, fb::Transaction& t, const QString& rfid) {
-        zapytanie(t, sql_teksty::PomocniczaPole, "POLE", "FTP_LOCAL");
-        zapytanie(t, tekst_prywatny("IBRFID"), "RFID", rfid);
-        (void)c;
+    // The cards of the station's routes. Every route's screen joins this list the same way:
+    // its factory's pokaz() through pomiar::pierwsza_klatka, its floor the statements the
+    // route sends (a canteen station builds its own pomiar::Stanowisko in mode 'S').
+    const std::vector<Karta> karty = {
+        {"patient card", "0004511111", [](fb::Connection& c) { podloga_pacjenta(c, "0004511111", 1); }},
+        {"employee card", "0007700001", [](fb::Connection& c) { podloga_pracownika(c, "0007700001", 1); }},
     };
-    const double floor_pacjent = podloga(baza, [&](fb::Connection& c) {
-        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
-        t.start();
-        wspolne(c, t, "0004511111");
-        zapytanie(t, sql_teksty::IBKuracjusz, "ID_KURACJUSZA", 1);
-        zapytanie(t, sql_teksty::KInfoPlanDnia, "ID_KURACJUSZA", 1);
-        zapytanie(t, sql_teksty::KInfoKoszyk, "ID_KURACJUSZA", 1);
-        zapytanie(t, sql_teksty::KInfoHistoria, "ID_KURACJUSZA", 1);
-        t.commit();
-    }, ile);
-    const double floor_pracownik = podloga(baza, [&](fb::Connection& c) {
-        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
-        t.start();
-        wspolne(c, t, "0007700001");
-        QString sql_pracownika = tekst_prywatny("IBPracownik");
-        sql_pracownika.replace("1 = 0", "O.ID = :ID");
-        zapytanie(t, sql_pracownika, "ID", 1);
-        zapytanie(t, "select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID and "
-                     "(P.ID_PRAWA in (218,219,228)) rows 1", "ID", 1);
-        t.commit();
-        fb::Transaction w(&c, fb::TransactionKind::ReadCommitted);
-        w.start();
-        fb::Statement s(&w);
-        s.setSql("insert into KARTY_UZYCIE (ID_OSOBY, TYP_OSOBY, KOMPUTER, SPOSOB, GDZIE) "
-                 "values (:ID_OSOBY, 'P', 'BENCH', 'K', 560)");
-        s.setParam("ID_OSOBY", 1);
-        s.execute();
-        w.commit();
-    }, ile);
 
-    std::printf("patient card  : frame to screen %7.2f ms, floor %7.2f ms, ratio %.2f (goal: at most 1.50)\n",
-                czas_pacjent, floor_pacjent, czas_pacjent / floor_pacjent);
-    std::printf("employee card : frame to screen %7.2f ms, floor %7.2f ms, ratio %.2f (goal: at most 1.50)\n",
-                czas_pracownik, floor_pracownik, czas_pracownik / floor_pracownik);
-    ::close(master);
-    ::close(slave);
-    return 0;
+    const int rozgrzewka = 5, rund = 31;
+    bool zmierzono = true;
+    for (const Karta& k : karty) {
+        const pomiar::Wyniki w = pomiar::porownaj(
+            rozgrzewka, rund, [&] { return stanowisko.przyloz(k.numer); },
+            [&] { return pomiar::podloga(baza, k.podloga); });
+        pomiar::wypisz(k.nazwa, w);
+        zmierzono = zmierzono && !w.blad;
+    }
+    return zmierzono ? 0 : 1;
 }

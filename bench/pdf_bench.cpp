@@ -3,7 +3,7 @@
 // the PKCS#12 key, appends the signature field and signs the file in place. The two sides
 // alternate round by round; the median of the per-round ratios is printed with the goal.
 // A throw-away certificate chain is made with the openssl program for the run.
-// Usage: pdf_bench [PAGES] [ROUNDS]; by default a 3-page and a 20-page report.
+// Usage: pdf_bench [PAGES] [ROUNDS]; by default a 3-page, a 20-page and a 200-page report.
 #include "platform/certstore.h"
 #include "report/pdfeksport.h"
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<int> pageCounts{3, 20};
+    std::vector<int> pageCounts{3, 20, 200};
     if (argc > 1)
         pageCounts = {std::max(1, atoi(argv[1]))};
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 15;

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -89,7 +91,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rundy = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
-    report::setCertificateSource({});
+    // The window lists no certificates of whoever runs the benchmark.
+    QTemporaryDir bezCertyfikatow;
+    qputenv("KIOSK_CERT_DIR", QFile::encodeName(bezCertyfikatow.path()));
     // Warm-up: fonts, the window's first construction.
     pierwsza_strona(1);
     pierwsza_strona(200);

@@ -1,12 +1,14 @@
 // Card-to-screen latency of the work-time clock: a reader frame written into a
 // pseudo-terminal at a mode-R station until the clock screen's first frame is painted
 // with its events and month calendar, against the same database work alone (connect,
-// the card lookup, the clock check, the screen's five queries, disconnect).
+// the card lookup, the clock check, the screen's five queries, disconnect). Screen and
+// floor alternate round by round.
 // The database gets 500 employees with two years of work-time events first (once).
 // Usage: rcp_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "pomiar_karty.h"
+
 #include "app/glowne.h"
 #include "controls/sDBAdvGrd.h"
-#include "data/bazy_operacje.h"
 #include "data/polaczenie.h"
 #include "data/sql_teksty.h"
 #include "data/teksty_prywatne.h"
@@ -14,8 +16,6 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
-#include "reader/czytnik_rfid.h"
 #include "widgets/monthview.h"
 #include "worktime/rcp_info.h"
 #include "worktime/trasy_rcp.h"
@@ -23,63 +23,24 @@
 #include "worktime/sql_rcp.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr int kPierwszy = 5000; // IDs of the generated employees
 constexpr int kIlu = 500;
 
-QElapsedTimer zegar;
-bool pokazano = false;
-qint64 chwila = 0;
 int wydarzen = 0;
 int pozycji = 0;
 
-// Notes that a widget has painted.
-class Malowanie : public QObject {
-public:
-    bool jest = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            jest = true;
-        return false;
-    }
-};
-
-// The real clock screen, loaded; shown until its grid and calendar have painted once,
-// then the moment is noted and the screen closes.
+// The real clock screen, loaded; measured until its grid and calendar have painted once,
+// then closed.
 int pokaz(Tr_info& e)
 {
-    Malowanie lista, kal;
-    e.lista->viewport()->installEventFilter(&lista);
-    e.kal->installEventFilter(&kal);
-    e.showMaximized();
-    while (!(lista.jest && kal.jest))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    chwila = zegar.nsecsElapsed();
-    pokazano = true;
+    const int wynik = pomiar::pierwsza_klatka(e, {e.lista->viewport(), e.kal});
     wydarzen = e.IBZdarzenia->recordCount();
     pozycji = int(e.kal->items().size());
-    e.hide();
-    return ekran_anuluj;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return wynik;
 }
 
 void wykonaj(fb::Connection& c, const QString& sql)
@@ -145,70 +106,40 @@ void przygotuj(const QString& baza)
     }
 }
 
-double przez_czytnik(int master, const QByteArray& numer, int ile)
-{
-    std::vector<double> czasy;
-    for (int i = 0; i < ile; ++i) {
-        pokazano = false;
-        const QByteArray ramka = "\x02" + numer + "\x03";
-        zegar.restart();
-        if (::write(master, ramka.constData(), size_t(ramka.size())) != ramka.size())
-            return -1;
-        QEventLoop petla;
-        QTimer limit;
-        limit.setSingleShot(true);
-        limit.start(10000);
-        while (!pokazano && limit.isActive())
-            petla.processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!pokazano) {
-            std::fprintf(stderr, "no clock screen within 10 s\n");
-            return -1;
-        }
-        czasy.push_back(double(chwila) / 1e6);
-        for (int k = 0; k < 20 && (DM1->IBBaza->isOpen() || !DM1->AktywnyEdit); ++k)
-            petla.processEvents(QEventLoop::AllEvents, 10);
-    }
-    return mediana(czasy);
-}
+using pomiar::zapytanie;
 
-void zapytanie(fb::Transaction& t, const QString& sql, const QStringList& nazwy, const QVariantList& wartosci)
+// The same database work alone, each statement in the transaction the program gives it:
+// the update server's name, the card lookup, the clock check, then the screen's five
+// queries (the events and the month's work time on the request's transaction).
+void podloga(fb::Connection& c, const QByteArray& numer, int id)
 {
-    fb::Dataset d(&t);
-    d.setSql(sql);
-    for (int i = 0; i < nazwy.size(); ++i)
-        d.setParam(nazwy[i], wartosci[i]);
-    d.open();
-}
-
-// The same database work alone.
-double podloga(const QString& baza, const QByteArray& numer, int id, int ile)
-{
-    std::vector<double> czasy;
-    for (int i = 0; i < ile; ++i) {
-        QElapsedTimer t;
+    const auto sama = [&c](fb::TransactionKind rodzaj, const QString& sql, const QStringList& nazwy,
+                           const QVariantList& wartosci) {
+        fb::Transaction t(&c, rodzaj);
         t.start();
-        fb::Connection c;
-        c.setDatabaseName(baza);
-        c.setParams(parametry_polaczenia_programu());
-        c.open();
-        fb::Transaction tr(&c, fb::TransactionKind::ReadOnly);
-        tr.start();
-        zapytanie(tr, sql_teksty::PomocniczaPole, {"POLE"}, {"FTP_LOCAL"});
-        zapytanie(tr, tekst_prywatny("IBRFID"), {"RFID"}, {QString::fromLatin1(numer)});
-        zapytanie(tr, sql_teksty::ZegarRcpIstnieje, {"ID"}, {1});
-        const QDate dzis = QDate::currentDate();
-        zapytanie(tr, sql_rcp::Pracownik, {"ID"}, {id});
-        zapytanie(tr, sql_rcp::IBZdarzenia, {"ID"}, {id});
-        zapytanie(tr, sql_rcp::DniWolne, {"DT1", "DT2"},
-                  {QDate(dzis.year(), dzis.month(), 1), QDate(dzis.year(), dzis.month(), dzis.daysInMonth())});
-        zapytanie(tr, sql_rcp::IBCzasPracy, {"ID", "DT1", "DT2"},
+        zapytanie(t, sql, nazwy, wartosci);
+        t.commit();
+    };
+    const QDate dzis = QDate::currentDate();
+    sama(fb::TransactionKind::ReadOnly, sql_teksty::PomocniczaPole, {"POLE"}, {"FTP_LOCAL"});
+    sama(fb::TransactionKind::ReadCommitted, tekst_prywatny("IBRFID"), {"RFID"}, {QString::fromLatin1(numer)});
+    sama(fb::TransactionKind::ReadOnly, sql_teksty::ZegarRcpIstnieje, {"ID"}, {1});
+    fb::Transaction zadanie(&c, fb::TransactionKind::ReadOnly);
+    {
+        fb::Transaction pracownik(&c, fb::TransactionKind::ReadOnly);
+        pracownik.start();
+        zapytanie(pracownik, sql_rcp::Pracownik, {"ID"}, {id});
+        zadanie.start();
+        zapytanie(zadanie, sql_rcp::IBZdarzenia, {"ID"}, {id});
+        sama(fb::TransactionKind::ReadOnly, sql_rcp::DniWolne, {"DT1", "DT2"},
+             {QDate(dzis.year(), dzis.month(), 1), QDate(dzis.year(), dzis.month(), dzis.daysInMonth())});
+        zapytanie(zadanie, sql_rcp::IBCzasPracy, {"ID", "DT1", "DT2"},
                   {id, kalendarz_rcp::poczatek_miesiaca(dzis), kalendarz_rcp::koniec_miesiaca(dzis)});
-        zapytanie(tr, sql_rcp::Imieniny, {"MIESIAC", "DZIEN"}, {QString::number(dzis.month()), QString::number(dzis.day())});
-        tr.commit();
-        c.close();
-        czasy.push_back(double(t.nsecsElapsed()) / 1e6);
+        pracownik.commit();
     }
-    return mediana(czasy);
+    sama(fb::TransactionKind::ReadOnly, sql_rcp::Imieniny, {"MIESIAC", "DZIEN"},
+         {QString::number(dzis.month()), QString::number(dzis.day())});
+    zadanie.commit();
 }
 
 } // namespace
@@ -222,51 +153,21 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString baza = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir dir;
-    qputenv("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
-    platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", baza);
     przygotuj(baza);
 
-    TDM1 dm;
-    DM1 = &dm;
-    TValmorentaKiosk_lumera forma;
-    zarejestruj_trasy_rcp(forma.ekrany, pokaz);
-    forma.ustawienia.rcp_minut = 2;
-    forma.ustawienia.tryb = TrybStacji::czas_pracy;
-    forma.ustawienia.rcp_zegar = 1;
-    forma.show();
-    app.processEvents();
-
-    int master = -1, slave = -1;
-    char nazwa[256] = {};
-    if (openpty(&master, &slave, nazwa, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    pomiar::Stanowisko stanowisko(baza, QLatin1Char('R'));
+    stanowisko.forma().ustawienia.rcp_zegar = 1;
+    stanowisko.forma().ustawienia.rcp_minut = 2;
+    zarejestruj_trasy_rcp(stanowisko.forma().ekrany, pokaz);
+    if (!stanowisko.otworz_czytnik())
         return 1;
-    }
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    if (!DM1->SerialPortNG1->otworz(QString::fromLocal8Bit(nazwa), 9600)) {
-        std::fprintf(stderr, "cannot open the reader on %s\n", nazwa);
-        return 1;
-    }
 
     const int id = kPierwszy + 250;
     const QByteArray numer = "0099" + QByteArray::number(id).rightJustified(6, '0');
-    przez_czytnik(master, numer, 3); // warm-up
-    // The two sides alternate card by card on a shared machine.
-    std::vector<double> ekran, baza_sama;
-    for (int runda = 0; runda < 61; ++runda) {
-        ekran.push_back(przez_czytnik(master, numer, 1));
-        baza_sama.push_back(podloga(baza, numer, id, 1));
-    }
-    const double czas = mediana(ekran), floor = mediana(baza_sama);
-    std::printf("work-time clock card : frame to first painted screen %7.2f ms (%d events, %d calendar items), "
-                "floor %7.2f ms, ratio %.2f (goal: at most 1.30)\n",
-                czas, wydarzen, pozycji, floor, czas / floor);
-    ::close(master);
-    ::close(slave);
-    return 0;
+    const pomiar::Wyniki w = pomiar::porownaj(
+        5, 61, [&] { return stanowisko.przyloz(numer); },
+        [&] { return pomiar::podloga(baza, [&](fb::Connection& c) { podloga(c, numer, id); }); });
+    pomiar::wypisz("work-time clock card", w, {},
+                   QStringLiteral("%1 events, %2 calendar items").arg(wydarzen).arg(pozycji));
+    return w.blad ? 1 : 0;
 }

@@ -8,7 +8,7 @@ KIOSK_PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-ibase
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libssl-dev zlib1g-dev libcurl4-openssl-dev libcrypt-dev libhunspell-dev hunspell-pl
-  clang libclang-rt-14-dev socat
+  clang libclang-rt-14-dev socat vsftpd x11vnc
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth dbus fonts-dejavu-core fonts-liberation2 locales-all
   openssl qpdf poppler-utils xdg-utils

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build="${KIOSK_FUZZ_BUILD_DIR:-$KIOSK_ROOT/build-fuzz}"
 seconds="${KIOSK_FUZZ_SECONDS:-30}"
-targets=(fuzz_ramki fuzz_kody fuzz_minihtml fuzz_polecenia)
+targets=(fuzz_ramki fuzz_kody fuzz_minihtml fuzz_polecenia fuzz_obrazy)
 
 CC=clang CXX=clang++ cmake -S "$KIOSK_ROOT" -B "$build" -G Ninja -DKIOSK_BENCH=OFF -DKIOSK_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"

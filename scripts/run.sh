@@ -51,10 +51,14 @@ tool="$build/src/kiosk-settings"
 if grep -qi '^; demo' "$ini" && ! "$tool" | grep -q '^Grupa='; then
   settings=("Grupa=1" "${settings[@]}")
 fi
+# The demo's canteen station serves the dining room of building 1.
+if grep -qi '^; demo' "$ini" && ! "$tool" | grep -q '^Stolowka='; then
+  settings=("Stolowka=1" "${settings[@]}")
+fi
 if [ ${#settings[@]} -gt 0 ]; then
   "$tool" "${settings[@]}" >/dev/null
 fi
-echo "Station: $("$tool" | grep -E '^(TrybPracy|Brama|Grupa|ZegarRCP|Program\\Port)' | tr '\n' ' ')"
+echo "Station: $("$tool" | grep -E '^(TrybPracy|Brama|Grupa|ZegarRCP|Stolowka|Program\\Port)' | tr '\n' ' ')"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"

@@ -2,6 +2,7 @@
 # Installs what the tests need, builds with the sanitizers and runs the whole suite.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/ftp.sh"
 
 kiosk_install_packages
 build="${KIOSK_TEST_BUILD_DIR:-$KIOSK_ROOT/build-test}"
@@ -18,7 +19,11 @@ fi
 # A private CUPS daemon with the test printers (scripts/cups.sh).
 source "$KIOSK_ROOT/scripts/cups.sh"
 kiosk_start_cups || echo "Tests through CUPS will be skipped" >&2
-trap 'kiosk_stop_cups; kiosk_stop_firebird_server' EXIT
+# FTP servers for the picture configuration transfer (vsftpd on free loopback ports).
+if ! kiosk_start_ftp_servers; then
+  echo "Tests over FTP will be skipped" >&2
+fi
+trap 'kiosk_stop_ftp_servers; kiosk_stop_cups; kiosk_stop_firebird_server' EXIT
 
 # Leaks are checked; only the Firebird client library's process-wide caches are suppressed.
 # The sanitizer's own __tls_get_addr hook misreads the dynamic TLS of libraries loaded at

@@ -61,6 +61,7 @@ ZadanieEkranu zadanie(TValmorentaKiosk_lumera& forma, int timeout = 0)
     ZadanieEkranu z;
     z.timeout = timeout;
     z.ustawienia = &forma.ustawienia;
+    z.zmien_ustawienia = [&forma](const UstawieniaStacji& u) { forma.ZmienUstawienia(u); };
     z.operator_bramy = &forma.wejscia;
     z.komunikat = [&forma](const QString& tekst, const QColor& kolor) { forma.Komunikat(tekst, kolor); };
     return z;
@@ -200,10 +201,13 @@ void pracownik(TValmorentaKiosk_lumera& forma)
         return;
     }
     case TrybStacji::stolowka:
-        if (brak_uprawnien({218, 143}))
+        if (brak_uprawnien({218, 143})) {
             komunikat(forma, brak, czerwony);
-        else
+        } else {
             forma.ekrany.otworz(Trasa::tryb_stolowki, zadanie(forma));
+            if (forma.ustawienia.mpz)
+                forma.showMinimized(); // the station locks again behind the closed screen
+        }
         return;
     case TrybStacji::brama:
         if (forma.wejscia.id_pracownika == -1) {

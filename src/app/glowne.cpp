@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/power.h"
 #include "platform/settingsstore.h"
+#include "pictures/pokaz_obrazow.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -124,6 +125,10 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
         trasa_logo_ustawien(*this);
         return WynikEkranu{};
     });
+    wczytaj_konfig_obrazow = [this](const QString& folder, const QString& nazwa) {
+        if (pokaz_obrazow)
+            pokaz_obrazow->wczytaj(folder, nazwa);
+    };
 
     PanelGora = new QWidget(this);
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
@@ -261,6 +266,8 @@ void TValmorentaKiosk_lumera::FormCreate(platform::SettingsStore& magazyn)
 void TValmorentaKiosk_lumera::przygotuj_folder_konfiguracji()
 {
     scKonfig = platform::appDataFolder() + QStringLiteral("/lumera_pl/lumera.kiosk/reklama");
+    delete pokaz_obrazow;
+    pokaz_obrazow = new PokazObrazow(Obrazek, scKonfig, this);
     m_folderKonfig.clear();
     m_nazwaKonfig.clear();
     if (!QFileInfo(scKonfig).isDir()) {
@@ -297,12 +304,25 @@ void TValmorentaKiosk_lumera::wczytaj_ustawienia(platform::SettingsStore& magazy
     u.rcp_zegar = r.readInteger(kSekcja, QStringLiteral("ZegarRCP"), -1);
     u.rcp_minut = r.readInteger(kSekcja, QStringLiteral("MinutDoUsunieciaRCP"), 2);
     u.mpz = r.readBool(kSekcja, QStringLiteral("MinimalizujPoZablokowaniu"), false);
-    const bool wylacz = !u.mpz && r.readBool(kSekcja, QStringLiteral("WylaczKomputer"), false);
-    Zamknij->setVisible(u.mpz || wylacz);
+    u.wylacz = !u.mpz && r.readBool(kSekcja, QStringLiteral("WylaczKomputer"), false);
+    Zamknij->setVisible(u.mpz || u.wylacz);
     u.czas_przed = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPrzed"), u.czas_przed);
     u.czas_po = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPo"), u.czas_po);
     u.sprawdzaj_czas = r.readBool(kSekcja, QStringLiteral("SprawdzanieCzasuWykoniania"), false);
     u.przyciski_statusu = !r.readBool(kSekcja, QStringLiteral("BlokowaniePrzyciskowStatusu"), false);
+}
+
+void TValmorentaKiosk_lumera::ZmienUstawienia(const UstawieniaStacji& nowe)
+{
+    const UstawieniaStacji stare = ustawienia;
+    ustawienia = nowe;
+    // Bound at start-up: they change with the next start.
+    ustawienia.brama = stare.brama;
+    ustawienia.rcp_zegar = stare.rcp_zegar;
+    ustawienia.rcp_minut = stare.rcp_minut;
+    Zamknij->setVisible(nowe.mpz || nowe.wylacz);
+    Ukryj->setVisible(nowe.mpz);
+    Klaw->setVisible(nowe.klw);
 }
 
 void TValmorentaKiosk_lumera::wczytaj_czytnik(platform::SettingsStore& magazyn)

@@ -14,6 +14,7 @@
 #include "widgets/clicklabel.h"
 #include <functional>
 
+class PokazObrazow;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,7 @@ public:
     widgets::ClickLabel* wersja;
     widgets::ClickLabel* Image1;  // logo
     QTimer* Aktualizacja;         // update check, 60 s
+    PokazObrazow* pokaz_obrazow = nullptr; // the background picture show in Obrazek
 
     // Source of the adapter address for the station identifier (tests replace it).
     std::function<QString()> adres_karty;
@@ -69,6 +71,9 @@ public:
 
     void wczytaj_ustawienia(platform::SettingsStore& magazyn);
     void wczytaj_czytnik(platform::SettingsStore& magazyn);
+    // The values the settings dialog saved; the gate and the work-time clock keep theirs
+    // until the next start.
+    void ZmienUstawienia(const UstawieniaStacji& nowe);
     void ustaw_id_stacji(platform::SettingsStore& magazyn);
     void wczytaj_drukarke(platform::SettingsStore& magazyn);
 

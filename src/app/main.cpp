@@ -7,7 +7,11 @@
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "pictures/pokaz_obrazow.h"
+#include "pictures/transfer_konfiguracji.h"
 #include "remote/serwer_polecen.h"
+#include "update/serwis_zdalny.h"
+#include "update/tervo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +29,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(wersja_programu);
     // The resort speaks Polish whatever the machine's locale: dates, numbers, calendars.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+
+    // This program carries no update name: only a running update of it can act here.
+    klient_aktualizacji_start(QString(), true);
 
     platform::SingleInstance instancja(QStringLiteral("lumera.kiosk (c) LUMERA Krelno"));
     if (instancja.alreadyRunning()) {
@@ -53,6 +60,10 @@ int main(int argc, char** argv)
                          zamknij_ekrany();
                      });
 
+    // Shift+F12 over any screen starts remote support.
+    SkrotSerwisuZdalnego skrot([] { uruchom_serwis_zdalny(); });
+    app.installEventFilter(&skrot);
+
     TDM1 dm;
     DM1 = &dm;
     TValmorentaKiosk_lumera okno;
@@ -60,14 +71,30 @@ int main(int argc, char** argv)
     zarejestruj_trasy_podsystemow(okno.ekrany);
     zarejestruj_katalog_sql();
     okno.otworz_czytnik = [](const QString& port, int predkosc) { DM1->SerialPortNG1->otworz(port, predkosc); };
+    okno.sprawdz_aktualizacje = [](const QString& wersja) { return sprawdz_aktualizacje(wersja); };
+    okno.uruchom_aktualizacje = [] { return uruchom_aktualizacje(true); };
+    // The connection may find the update host on any thread; the client lives on this one.
+    ustaw_zglaszanie_serwera([](const QString& adres) {
+        QMetaObject::invokeMethod(qApp, [adres] { klient_aktualizacji().zglos_serwer(adres); }, Qt::QueuedConnection);
+    });
     okno.FormCreate();
     // Without a window manager full-screen is only a request: cover the screen ourselves.
     if (QScreen* ekran = QGuiApplication::primaryScreen())
         okno.setGeometry(ekran->geometry());
     okno.showFullScreen();
-    // Remote commands of the management program (UDP 10500), on a thread of their own.
+    // Remote commands of the management program (UDP 10500), on a thread of their own;
+    // the picture configuration moves by FTP on that thread too.
+    TransferKonfiguracji transfer(okno.folder_konfiguracji(), okno.pokaz_obrazow);
     SerwerPolecen polecenia_zdalne;
     polecenia_zdalne.ustaw_odczyt_stanu(stan_stacji);
+    polecenia_zdalne.ustaw_transfer([&transfer](const QString& typ, const QJsonObject& polecenie, const QString& opis,
+                                                const std::function<void(const QString&)>& odp) {
+        if (typ == QLatin1String("konfig"))
+            transfer.polecenie_konfig(polecenie, opis, odp);
+        else
+            transfer.info(polecenie, opis, odp);
+        return true;
+    });
     polecenia_zdalne.start();
 
     QObject::connect(&instancja, &platform::SingleInstance::raiseRequested, &okno, [&okno] {
@@ -78,6 +105,12 @@ int main(int argc, char** argv)
     });
 
     const int wynik = app.exec();
+    // No more hand-overs to this thread: a transfer still running gives up its swap, so the
+    // listener can stop.
+    if (okno.pokaz_obrazow)
+        okno.pokaz_obrazow->zamknij();
+    polecenia_zdalne.stop();
+    ustaw_zglaszanie_serwera({});
     zapomnij_serwer_aktualizacji();
     return wynik;
 }

@@ -38,6 +38,17 @@ public:
     QColor LiveSpellingColor() const { return m_liveSpellingColor; }
     void setLiveSpellingColor(const QColor& c);
     bool watchesSpelling() const;
+    // Live correction of typed words and the spelling options of the companion checker;
+    // like the marks, they act only while a dictionary is assigned.
+    bool LiveCorrect() const { return m_liveCorrect; }
+    void setLiveCorrect(bool v) { m_liveCorrect = v; }
+    int LiveSpellingOptions() const { return m_liveSpellingOptions; }
+    void setLiveSpellingOptions(int v) { m_liveSpellingOptions = v; }
+    int LiveMenuOptions() const { return m_liveMenuOptions; }
+    void setLiveMenuOptions(int v) { m_liveMenuOptions = v; }
+    // Whether the checker also works on a read-only text.
+    bool LiveSpellingReadOnly() const { return m_liveSpellingReadOnly; }
+    void setLiveSpellingReadOnly(bool v) { m_liveSpellingReadOnly = v; }
 
     // Pastes the clipboard through the paste filter.
     void Paste();
@@ -65,6 +76,10 @@ private:
     bool m_liveSpelling = false;
     bool m_stopGroup = false;
     QColor m_liveSpellingColor = Qt::red;
+    bool m_liveCorrect = false;
+    int m_liveSpellingOptions = 0;
+    int m_liveMenuOptions = 0;
+    bool m_liveSpellingReadOnly = false;
     spelling::Dictionary* m_dictionary = nullptr;
     spelling::Highlighter* m_highlighter = nullptr;
 };

@@ -38,21 +38,28 @@ QString opis_lub_id(SrodowiskoPolecen& s)
     }
 }
 
-QStringList wykonaj(const QJsonObject& o, SrodowiskoPolecen& s, const QString& nadawca)
+using Wyslij = std::function<void(const QString&)>;
+
+void wykonaj(const QJsonObject& o, SrodowiskoPolecen& s, const QString& nadawca, const Wyslij& wyslij)
 {
     const QString typ = tekst_czlonu(o, QStringLiteral("typ"));
     if (typ == QLatin1String("ident"))
-        return {polecenie_ident(s.id_stacji(), s.opis(), s.stan())};
+        return wyslij(polecenie_ident(s.id_stacji(), s.opis(), s.stan()));
     if (typ == QLatin1String("stan"))
-        return {odpowiedz(QStringLiteral("WOLNY"))};
+        return wyslij(odpowiedz(QStringLiteral("WOLNY")));
     if (typ == QLatin1String("nazwa")) {
         const QString nazwa = tekst_czlonu(o, QStringLiteral("nazwa"));
         if (nazwa != s.opis() && !s.nadaj_opis(nazwa))
             s.log(QStringLiteral("Polecenie zdalne \"nazwa\" od %1: nie zapisano opisu stacji \"%2\"")
                       .arg(nadawca, nazwa));
-        return {odpowiedz(QStringLiteral("OK"))};
+        return wyslij(odpowiedz(QStringLiteral("OK")));
     }
-    return {odpowiedz(s.opis() + kNierozpoznane)};
+    if (typ == QLatin1String("konfig") || typ == QLatin1String("info")) {
+        const QString opis = s.opis();
+        if (s.transfer(typ, o, opis, [&wyslij](const QString& tekst) { wyslij(odpowiedz(tekst)); }))
+            return;
+    }
+    wyslij(odpowiedz(s.opis() + kNierozpoznane));
 }
 
 } // namespace
@@ -76,21 +83,28 @@ QString polecenie_ident(const QString& id_stacji, const QString& opis, const Sta
 
 QStringList obsluz_datagram(const QByteArray& dane, SrodowiskoPolecen& s, const QString& nadawca)
 {
+    QStringList odpowiedzi;
+    obsluz_datagram(dane, s, nadawca, [&odpowiedzi](const QString& o) { odpowiedzi << o; });
+    return odpowiedzi;
+}
+
+void obsluz_datagram(const QByteArray& dane, SrodowiskoPolecen& s, const QString& nadawca, const Wyslij& wyslij)
+{
     const QString tekst = OdczytajKomunikat(dane);
     if (tekst.isEmpty())
-        return {};
+        return;
     QJsonParseError blad{};
     const QJsonDocument doc = QJsonDocument::fromJson(tekst.toUtf8(), &blad);
     if (blad.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
+        return;
     Polaczenie koniec{s};
     if (!s.polacz())
-        return {odpowiedz(s.id_stacji() + kBladBazyZdalnie)};
+        return wyslij(odpowiedz(s.id_stacji() + kBladBazyZdalnie));
     try {
-        return wykonaj(doc.object(), s, nadawca);
+        wykonaj(doc.object(), s, nadawca, wyslij);
     } catch (const std::exception& e) {
-        return {odpowiedz(opis_lub_id(s) + QLatin1Char(':') + QString::fromUtf8(e.what()))};
+        wyslij(odpowiedz(opis_lub_id(s) + QLatin1Char(':') + QString::fromUtf8(e.what())));
     } catch (...) {
-        return {odpowiedz(opis_lub_id(s) + QStringLiteral(":Nieznany błąd"))};
+        wyslij(odpowiedz(opis_lub_id(s) + QStringLiteral(":Nieznany błąd")));
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The station's remote commands from the management program, apart from the socket: one
 // signed datagram in, the payload texts of its replies out (each to be signed and sent to
@@ -31,6 +34,13 @@ public:
     virtual bool nadaj_opis(const QString& opis) = 0;
     virtual StanStacji stan() = 0;
     virtual void log(const QString& tekst) = 0;
+    // The picture configuration transfer ("konfig", "info"): runs the command, answering
+    // each reply text through `odp` as it comes; false when the station has none.
+    virtual bool transfer(const QString& typ, const QJsonObject& polecenie, const QString& opis,
+                          const std::function<void(const QString& tekst)>& odp)
+    {
+        return false;
+    }
 };
 
 inline const QString kBladBazyZdalnie = QStringLiteral(":Błąd łączenia z bazą danych na urządzeniu!");
@@ -43,3 +53,6 @@ QString polecenie_ident(const QString& id_stacji, const QString& opis, const Sta
 
 // Handles one received datagram from `nadawca` (for the log).
 QStringList obsluz_datagram(const QByteArray& dane, SrodowiskoPolecen& srodowisko, const QString& nadawca);
+// The same, each reply handed to `wyslij` as soon as the command produces it.
+void obsluz_datagram(const QByteArray& dane, SrodowiskoPolecen& srodowisko, const QString& nadawca,
+                     const std::function<void(const QString& odpowiedz)>& wyslij);

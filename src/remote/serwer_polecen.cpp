@@ -57,8 +57,9 @@ StanStacji stan_z_watku_glownego(const std::function<StanStacji()>& odczyt, cons
 // thread (the server time of a log line included) ever reaches the screens' connection.
 class SrodowiskoStacji : public SrodowiskoPolecen {
 public:
-    SrodowiskoStacji(const QString& nazwaBazy, const std::function<StanStacji()>& odczyt, const std::atomic<bool>& koniec)
-        : m_watek(&m_baza), m_odczyt(odczyt), m_koniec(koniec)
+    SrodowiskoStacji(const QString& nazwaBazy, const std::function<StanStacji()>& odczyt, const std::atomic<bool>& koniec,
+                     const SerwerPolecen::Transfer& transfer)
+        : m_watek(&m_baza), m_odczyt(odczyt), m_koniec(koniec), m_transfer(transfer)
     {
         m_baza.setDatabaseName(nazwaBazy);
     }
@@ -91,11 +92,18 @@ public:
 
     void log(const QString& tekst) override { zapisz_log(tekst); }
 
+    bool transfer(const QString& typ, const QJsonObject& polecenie, const QString& opis,
+                  const std::function<void(const QString&)>& odp) override
+    {
+        return m_transfer && m_transfer(typ, polecenie, opis, odp);
+    }
+
 private:
     fb::Connection m_baza;
     WlasnaBazaWatku m_watek;
     const std::function<StanStacji()>& m_odczyt;
     const std::atomic<bool>& m_koniec;
+    const SerwerPolecen::Transfer& m_transfer;
 };
 
 } // namespace
@@ -156,7 +164,7 @@ void SerwerPolecen::petla(QSemaphore* gotowy)
     m_port = gniazdo.localPort();
     gotowy->release();
 
-    SrodowiskoStacji srodowisko(m_nazwaBazy, m_odczytStanu, m_koniec);
+    SrodowiskoStacji srodowisko(m_nazwaBazy, m_odczytStanu, m_koniec, m_transfer);
     while (!m_koniec.load()) {
         if (!gniazdo.hasPendingDatagrams()) {
             QElapsedTimer t;
@@ -172,14 +180,21 @@ void SerwerPolecen::petla(QSemaphore* gotowy)
             const QNetworkDatagram d = gniazdo.receiveDatagram();
             if (!d.isValid())
                 break;
-            const QStringList odpowiedzi = obsluz_datagram(d.data(), srodowisko, udp::tekst_adresu(d.senderAddress()));
-            ++m_obsluzone;
-            for (const QString& o : odpowiedzi) {
+            // Replies leave as the command produces them (a transfer reports its progress);
+            // the datagram counts as handled before its first reply leaves.
+            bool policzony = false;
+            obsluz_datagram(d.data(), srodowisko, udp::tekst_adresu(d.senderAddress()), [&](const QString& o) {
+                if (!policzony) {
+                    policzony = true;
+                    ++m_obsluzone;
+                }
                 ++m_wyslane;
                 if (gniazdo.writeDatagram(PodpiszKomunikat(o), d.senderAddress(), quint16(d.senderPort())) < 0)
                     zapisz_log(QStringLiteral("Błąd wysyłania odpowiedzi do %1: %2")
                                    .arg(udp::tekst_adresu(d.senderAddress()), gniazdo.errorString()));
-            }
+            });
+            if (!policzony)
+                ++m_obsluzone;
         }
     }
 }

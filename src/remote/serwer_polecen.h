@@ -27,6 +27,10 @@ public:
     // Reads the station's state; called on the main thread (the listener waits for it).
     // Without one, "ident" reports the program's version only.
     void ustaw_odczyt_stanu(std::function<StanStacji()> odczyt) { m_odczytStanu = std::move(odczyt); }
+    // Runs "konfig" and "info" (see SrodowiskoPolecen::transfer) on the listener's thread.
+    using Transfer = std::function<bool(const QString& typ, const QJsonObject& polecenie, const QString& opis,
+                                        const std::function<void(const QString&)>& odp)>;
+    void ustaw_transfer(Transfer transfer) { m_transfer = std::move(transfer); }
 
     // Binds the socket and starts the thread; false (and logged) when the port is taken.
     bool start();
@@ -45,6 +49,7 @@ private:
     QHostAddress m_adres;
     QString m_nazwaBazy;
     std::function<StanStacji()> m_odczytStanu;
+    Transfer m_transfer;
     std::unique_ptr<QThread> m_watek;
     std::atomic<bool> m_koniec{false};
     std::atomic<quint64> m_obsluzone{0};

@@ -1,10 +1,12 @@
 #include "report/QRPrev.h"
 
 #include "screens/TimeOut.h"
+#include "fb/dataset.h"
 #include "platform/settingsstore.h"
 #include "report/cupsprinting.h"
 #include "report/filterlibrary.h"
 #include "report/pageview.h"
+#include "report/pdfeksport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,8 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -32,8 +32,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QSslCertificate>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,83 +41,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <stdexcept>
+
 using namespace report;
 
 namespace report {
-
-namespace {
-CertificateSource& source()
-{
-    static CertificateSource s = [] {
-        QList<SigningCertificate> list;
-        const QString dir = qEnvironmentVariable("KIOSK_CERT_DIR");
-        if (dir.isEmpty())
-            return list;
-        for (const QFileInfo& fi : QDir(dir).entryInfoList({QStringLiteral("*.pem"), QStringLiteral("*.crt")}, QDir::Files, QDir::Name)) {
-            for (const QSslCertificate& c : QSslCertificate::fromPath(fi.filePath(), QSsl::Pem)) {
-                QString name = c.subjectDisplayName();
-                if (name.isEmpty())
-                    name = c.subjectInfo(QSslCertificate::CommonName).join(QLatin1Char(' '));
-                list.append(SigningCertificate{name, fi.filePath(), c.effectiveDate(), c.expiryDate()});
-            }
-        }
-        return list;
-    };
-    return s;
-}
-} // namespace
-
-void setCertificateSource(CertificateSource s)
-{
-    source() = std::move(s);
-}
-
-QList<SigningCertificate> certificatesValidAt(const QDateTime& when)
-{
-    QList<SigningCertificate> valid;
-    if (!source())
-        return valid;
-    for (const SigningCertificate& c : source()())
-        if (c.notBefore < when && c.notAfter > when) // both strict
-            valid.append(c);
-    return valid;
-}
-
-bool mailAvailable()
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
-        return false;
-    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (mime.isEmpty())
-        return false;
-    QProcess p;
-    p.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-    if (!p.waitForFinished(5000))
-        return false;
-    return !p.readAllStandardOutput().trimmed().isEmpty();
-}
-
-void mailAvailableAsync(QObject* context, std::function<void(bool)> done)
-{
-    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty() || mime.isEmpty()) {
-        done(false);
-        return;
-    }
-    // Asking the desktop for its mail handler takes a process; the window does not wait for it.
-    auto* p = new QProcess(context);
-    QObject::connect(p, &QProcess::finished, context, [p, done] {
-        done(p->exitStatus() == QProcess::NormalExit && !p->readAllStandardOutput().trimmed().isEmpty());
-        p->deleteLater();
-    });
-    QObject::connect(p, &QProcess::errorOccurred, context, [p, done](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            done(false);
-            p->deleteLater();
-        }
-    });
-    p->start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-}
 
 bool ReadDuplexHorizontal180()
 {
@@ -138,12 +64,17 @@ bool TQRStandardPreview::SelectingPage = false;
 bool TQRStandardPreview::ChangingPage = false;
 
 namespace {
-QList<TQRStandardPreview::Extension>& extensions()
+
+// The composite a report's data and choices also belong to: its parent, or the report
+// itself when a composite is previewed on its own.
+const CompositeReport* compositeOf(const Report* r)
 {
-    static QList<TQRStandardPreview::Extension> list;
-    return list;
+    if (!r)
+        return nullptr;
+    if (r->parentComposite)
+        return r->parentComposite;
+    return qobject_cast<const CompositeReport*>(r);
 }
-const QString kBlad = QStringLiteral("Wystąpił nieoczekiwany błąd\r\n");
 
 QToolButton* przycisk(QToolBar* bar, const QString& name, const QString& text, const QString& hint = {})
 {
@@ -322,6 +253,9 @@ TQRStandardPreview::TQRStandardPreview(QWidget* owner, ReportPrinter* printer) :
     connect(PrintSetup, &QToolButton::clicked, this, &TQRStandardPreview::PrintSetupClick);
     connect(SaveReport, &QToolButton::clicked, this, &TQRStandardPreview::SaveClick);
     connect(LoadReport, &QToolButton::clicked, this, &TQRStandardPreview::LoadClick);
+    connect(Save2PDF, &QToolButton::clicked, this, &TQRStandardPreview::Save2PDFClick);
+    connect(MailPDF, &QToolButton::clicked, this, &TQRStandardPreview::MailPDFClick);
+    connect(Save2CSV, &QToolButton::clicked, this, &TQRStandardPreview::Save2CSVClick);
     connect(drukarka, &QComboBox::activated, this, &TQRStandardPreview::drukarkaChange);
     connect(podajnik, &QComboBox::activated, this, &TQRStandardPreview::podajnikChange);
     connect(kopii, &QSpinBox::valueChanged, this, &TQRStandardPreview::kopiiChange);
@@ -339,6 +273,11 @@ TQRStandardPreview::TQRStandardPreview(QWidget* owner, ReportPrinter* printer) :
     QRPreview->viewport()->installEventFilter(this);
     QRPreview->installEventFilter(this);
     ThumbGrid->installEventFilter(this);
+
+    // Dialogs owned by the window; its messages go the window's way.
+    ExportUi ui = defaultExportUi(this);
+    ui.message = [this](const QString& text) { message(text); };
+    m_exports = std::make_unique<PreviewExports>(std::move(ui));
 
     // Closes after 10 minutes without input; flashes in the last 5 s.
     TimeOut = new TTimeOut(this);
@@ -372,8 +311,8 @@ TQRStandardPreview::~TQRStandardPreview()
         p->waitForFinished(1000);
         delete p;
     }
-    for (const QString& f : TmpFiles)
-        QFile::remove(f);
+    // The exports take their temporary mail files with them.
+    m_exports.reset();
 }
 
 TQRStandardPreview* TQRStandardPreview::CreatePreview(QWidget* owner, ReportPrinter* p)
@@ -384,12 +323,13 @@ TQRStandardPreview* TQRStandardPreview::CreatePreview(QWidget* owner, ReportPrin
     Report* r = p ? p->report() : nullptr;
     // CSV export needs a data set in the report or in a member of its composite.
     bool csv = r && r->dataSet;
-    if (!csv && r && r->parentComposite)
-        for (Report* m : r->parentComposite->reports)
-            if (m->dataSet) {
-                csv = true;
-                break;
-            }
+    if (!csv && r)
+        if (const CompositeReport* c = compositeOf(r))
+            for (Report* m : c->reports)
+                if (m->dataSet) {
+                    csv = true;
+                    break;
+                }
     w->Save2CSV->setVisible(csv);
     for (QAction* a : w->ToolBar2->actions())
         if (w->ToolBar2->widgetForAction(a) == w->Save2CSV)
@@ -460,8 +400,6 @@ TQRStandardPreview* TQRStandardPreview::CreatePreview(QWidget* owner, ReportPrin
         if (p->status() == ReportPrinter::mpFinished)
             w->QRPreviewPageAvailable(p->pageCount());
     }
-    for (const Extension& e : extensions())
-        e(*w);
     return w;
 }
 
@@ -527,27 +465,20 @@ void TQRStandardPreview::FormShow()
 {
     Report* r = PreviewReport;
     if (r && r->parentComposite && FQRPrinter) {
-        const PrinterSettings& c = r->parentComposite->printerSettings;
-        PrinterSettings& p = FQRPrinter->settings;
-        p.printerIndex = c.printerIndex;
-        p.printerName = c.printerName;
-        p.outputBin = c.outputBin;
-        p.useCustomBin = c.useCustomBin;
-        p.customBinCode = c.customBinCode;
-        p.copies = c.copies;
-        p.duplex = c.duplex;
-        p.extendedDuplexFlag = c.extendedDuplexFlag;
-        p.extendedDuplex = c.extendedDuplex;
-        PrinterSettings& rs = r->printerSettings;
-        rs.printerIndex = c.printerIndex;
-        rs.printerName = c.printerName;
-        rs.outputBin = p.outputBin;
-        rs.useCustomBin = p.useCustomBin;
-        rs.customBinCode = p.customBinCode;
-        rs.copies = p.copies;
-        rs.duplex = p.duplex;
-        rs.extendedDuplexFlag = p.extendedDuplexFlag;
-        rs.extendedDuplex = p.extendedDuplex;
+        // The printer and its choices of the composite, into the preview's printer and the report.
+        auto take = [](PrinterSettings& to, const PrinterSettings& from) {
+            to.printerIndex = from.printerIndex;
+            to.printerName = from.printerName;
+            to.outputBin = from.outputBin;
+            to.useCustomBin = from.useCustomBin;
+            to.customBinCode = from.customBinCode;
+            to.copies = from.copies;
+            to.duplex = from.duplex;
+            to.extendedDuplexFlag = from.extendedDuplexFlag;
+            to.extendedDuplex = from.extendedDuplex;
+        };
+        take(FQRPrinter->settings, r->parentComposite->printerSettings);
+        take(r->printerSettings, FQRPrinter->settings);
     }
     RefreshPrinterControls();
     if (podajnik->currentIndex() < 0 && podajnik->count() > 0) {
@@ -566,7 +497,7 @@ void TQRStandardPreview::FormShow()
         if (*sprawdz)
             return;
         *sprawdz = true;
-        mailAvailableAsync(this, [this](bool on) {
+        MailAvailableAsync(this, [this](bool on) {
             mailTag = on ? 1 : 0;
             MailPDF->setEnabled(Save2PDF->isEnabled() && mailTag > 0);
         });
@@ -580,7 +511,8 @@ void TQRStandardPreview::FormShow()
     QRPreview->zoomToWidth();
     ZoomToWidth->setChecked(true);
     LoadSigningCertificates(certyfikaty);
-    certyfikaty->setCurrentIndex(certyfikaty->count() > 1 ? 1 : 0);
+    // A PDF is signed by default whenever the user has a valid certificate.
+    certyfikaty->setCurrentIndex(defaultCertificateChoice(m_certificates));
     certyfikatyChange();
     UpdateInfo();
 }
@@ -768,19 +700,17 @@ void TQRStandardPreview::LoadSigningCertificates(QComboBox* combo)
 {
     const QSignalBlocker b(combo);
     combo->clear();
-    combo->addItem(QStringLiteral("Nie podpisany"), QString());
-    for (const SigningCertificate& c : certificatesValidAt(QDateTime::currentDateTimeUtc()))
-        combo->addItem(c.displayName, c.path);
+    m_certificates = signingCertificateChoices(platform::CertStore());
+    for (const CertificateChoice& c : std::as_const(m_certificates))
+        combo->addItem(c.text);
 }
 
-SigningCertificate TQRStandardPreview::selectedCertificate() const
+std::optional<platform::CertificateInfo> TQRStandardPreview::selectedCertificate() const
 {
-    SigningCertificate c;
-    if (certyfikaty->currentIndex() > 0) {
-        c.displayName = certyfikaty->currentText();
-        c.path = certyfikaty->currentData().toString();
-    }
-    return c;
+    const int i = certyfikaty->currentIndex();
+    if (i < 0 || i >= m_certificates.size())
+        return std::nullopt;
+    return m_certificates.at(i).cert;
 }
 
 void TQRStandardPreview::certyfikatyChange()
@@ -1032,16 +962,6 @@ void TQRStandardPreview::CancelButtonClick()
 }
 
 
-void TQRStandardPreview::addExtension(Extension e)
-{
-    extensions().append(std::move(e));
-}
-
-void TQRStandardPreview::runAction(QToolButton* sender, const std::function<void()>& run)
-{
-    action(sender, run);
-}
-
 void TQRStandardPreview::message(const QString& text)
 {
     if (showMessage)
@@ -1063,7 +983,7 @@ void TQRStandardPreview::PrintClick()
             ok = FQRPrinter->print(&blad);
         }
         if (!ok)
-            message(kBlad + blad);
+            message(kNieoczekiwanyBlad + blad);
     });
 }
 
@@ -1094,30 +1014,55 @@ void TQRStandardPreview::PrintSetupClick()
     });
 }
 
+ExportReport TQRStandardPreview::exportReport(std::vector<std::unique_ptr<CsvSource>>* csv) const
+{
+    ExportReport r;
+    if (!FQRPrinter)
+        return r;
+    // A loaded report file is exported as loaded; the report's own title names the files.
+    r.pdf = pdfSourceOf(*FQRPrinter, PreviewReport ? PreviewReport->reportTitle : FQRPrinter->title);
+    r.signer = selectedCertificate();
+    if (csv && PreviewReport) {
+        // The report's data, then each member's of its composite, in the composite's order.
+        auto add = [&](const fb::Dataset* ds) {
+            if (ds && ds->isOpen()) {
+                csv->push_back(datasetCsvSource(*ds));
+                r.csv.append(csv->back().get());
+            }
+        };
+        add(PreviewReport->dataSet);
+        if (const CompositeReport* c = compositeOf(PreviewReport))
+            for (const Report* m : c->reports)
+                add(m->dataSet);
+    }
+    return r;
+}
+
+void TQRStandardPreview::Save2PDFClick()
+{
+    action(Save2PDF, [this] { m_exports->save2Pdf(exportReport()); });
+}
+
+void TQRStandardPreview::MailPDFClick()
+{
+    action(MailPDF, [this] { m_exports->mailPdf(exportReport()); });
+}
+
+void TQRStandardPreview::Save2CSVClick()
+{
+    action(Save2CSV, [this] {
+        std::vector<std::unique_ptr<CsvSource>> sources;
+        m_exports->save2Csv(exportReport(&sources));
+    });
+}
+
 void TQRStandardPreview::SaveClick()
 {
     action(SaveReport, [this] {
         if (hook(PreviewEvent::Save, QStringLiteral("Save")) || !FQRPrinter)
             return;
-        const QString filter = FilterLibrary::instance().dialogFilter();
-        QString path = askSaveName ? askSaveName(QStringLiteral("Zapisz raport"), filter)
-                                   : QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz raport"), PreviewTitle,
-                                                                  QString(filter).replace(QLatin1Char('|'), QStringLiteral(";;")));
-        if (path.isEmpty())
-            return;
-        QString ext = QFileInfo(path).suffix().toUpper();
-        if (ext.isEmpty()) {
-            ext = QStringLiteral("QRP");
-            path += QStringLiteral(".QRP");
-        }
-        QString blad;
-        bool ok = true;
-        if (ext == QLatin1String("QRP"))
-            ok = FQRPrinter->save(path, &blad);
-        else if (auto f = FilterLibrary::instance().filterFor(ext))
-            ok = f->write(*FQRPrinter, path, &blad);
-        if (!ok)
-            message(kBlad + blad);
+        m_exports->saveReport(*FQRPrinter, PreviewReport ? PreviewReport->reportTitle : FQRPrinter->title,
+                              FilterLibrary::instance());
     });
 }
 
@@ -1126,36 +1071,30 @@ void TQRStandardPreview::LoadClick()
     action(LoadReport, [this] {
         if (hook(PreviewEvent::Load, QStringLiteral("Load")) || !FQRPrinter)
             return;
-        const QString path = askOpenName ? askOpenName(QStringLiteral("Załąduj raport"), QStringLiteral("plik QuickReport (*.QRP)|*.QRP"))
-                                         : QFileDialog::getOpenFileName(this, QStringLiteral("Załąduj raport"), QString(),
-                                                                        QStringLiteral("plik QuickReport (*.QRP)"));
-        if (path.isEmpty())
-            return;
-        if (!QFileInfo::exists(path)) {
-            message(QStringLiteral("Plik nie istnieje"));
-            return;
-        }
-        QString blad;
-        if (!FQRPrinter->load(path, &blad)) {
-            message(kBlad + blad);
-            return;
-        }
-        PreviewTitle = path;
-        FReportOrientation = FQRPrinter->settings.orientation;
-        if (PreviewReport) {
-            PreviewReport->printerSettings.orientation = FQRPrinter->settings.orientation;
-            PreviewReport->printerSettings.paperSize = FQRPrinter->settings.paperSize;
-        }
-        QRPreview->setPrinter(FQRPrinter);
-        QRPreview->updateZoom();
-        ThumbGrid->clear();
-        ThumbGrid->setRowCount(FQRPrinter->pageCount());
-        ResizeThumb();
-        QRPreviewPageAvailable(1);
-        ThumbGrid->setCurrentCell(0, 0);
-        loadedReport = true;
-        Print->setEnabled(true);
+        m_exports->loadReport([this](const QString& path) { loadReportFile(path); });
     });
+}
+
+void TQRStandardPreview::loadReportFile(const QString& path)
+{
+    QString blad;
+    if (!FQRPrinter->load(path, &blad))
+        throw std::runtime_error(blad.toStdString());
+    PreviewTitle = path;
+    FReportOrientation = FQRPrinter->settings.orientation;
+    if (PreviewReport) {
+        PreviewReport->printerSettings.orientation = FQRPrinter->settings.orientation;
+        PreviewReport->printerSettings.paperSize = FQRPrinter->settings.paperSize;
+    }
+    QRPreview->setPrinter(FQRPrinter);
+    QRPreview->updateZoom();
+    ThumbGrid->clear();
+    ThumbGrid->setRowCount(FQRPrinter->pageCount());
+    ResizeThumb();
+    QRPreviewPageAvailable(1);
+    ThumbGrid->setCurrentCell(0, 0);
+    loadedReport = true;
+    Print->setEnabled(true);
 }
 
 void TQRStandardPreview::escExecute()

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QDateTime>
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include "report/exports.h"
 #include "report/report.h"
 
 class QAction;
@@ -28,23 +31,6 @@ class TTimeOut;
 namespace report {
 class PageView;
 
-// A certificate the user can sign a PDF with.
-struct SigningCertificate {
-    QString displayName;
-    QString path; // where the certificate store keeps it
-    QDateTime notBefore, notAfter;
-};
-// The user's certificates, all of them; the preview lists those valid now. The default reads
-// PEM files from the folder in KIOSK_CERT_DIR (none when unset); the certificate store
-// replaces it.
-using CertificateSource = std::function<QList<SigningCertificate>()>;
-void setCertificateSource(CertificateSource source);
-QList<SigningCertificate> certificatesValidAt(const QDateTime& when);
-
-// Mail is offered when xdg-email and a mail handler exist.
-bool mailAvailable();
-// The same answer without waiting: `done` runs (in `context`'s thread) once it is known.
-void mailAvailableAsync(QObject* context, std::function<void(bool)> done);
 // "DuplexPoziomy180" of the user's settings is 1.
 bool ReadDuplexHorizontal180();
 } // namespace report
@@ -69,7 +55,6 @@ public:
     int ThumbFontHeight = 0, ThumbDrawWidth = 0, ThumbDrawHeight = 0, ThumbLeftMargin = 0, ThumbTopMargin = 0;
     bool ShowThumbs = true, ShowSearch = true;
     report::ZoomState InitZoom = report::ZoomState::ToFit;
-    QStringList TmpFiles;
     bool loadedReport = false;
 
     // Components.
@@ -106,10 +91,19 @@ public:
     static int SelectedItemValue(QComboBox* combo, int def);
     static void ApplyCustomBinCode(report::PrinterSettings& printer, int bin);
     static void ApplyDuplexSetting(report::PrinterSettings& printer, bool on, bool portrait);
+    // "Nie podpisany", then the certificates of the user's store valid now.
     void LoadSigningCertificates(QComboBox* combo);
     void ApplyPreviewSetup(const report::PreviewController& c);
-    // The certificate chosen for signing; empty path for "Nie podpisany".
-    report::SigningCertificate selectedCertificate() const;
+    // The certificate chosen for signing; none for "Nie podpisany".
+    std::optional<platform::CertificateInfo> selectedCertificate() const;
+
+    // The exports of this window; they keep the temporary mail files until it is destroyed.
+    report::PreviewExports& exports() { return *m_exports; }
+    // The PDF files written for mail.
+    QStringList TmpFiles() const { return m_exports->tmpFiles(); }
+    // The report as the exports see it: the printer's pages, titles, paper and the chosen
+    // certificate; with `csv`, the data sets of the report and of its composite's members.
+    report::ExportReport exportReport(std::vector<std::unique_ptr<report::CsvSource>>* csv = nullptr) const;
 
     // Handlers.
     void QRPreviewPageAvailable(int pageNum);
@@ -138,22 +132,17 @@ public:
     void CancelButtonClick();
     void SaveClick();
     void LoadClick();
+    void Save2PDFClick();
+    void MailPDFClick();
+    void Save2CSVClick();
     void escExecute();
 
-    // Other modules add their actions to every window built (the PDF, CSV and mail exports
-    // connect Save2PDF, MailPDF and Save2CSV here).
-    using Extension = std::function<void(TQRStandardPreview& window)>;
-    static void addExtension(Extension e);
-    // Runs an action the window's way: only when no generation runs and the sender is enabled,
-    // with the toolbar disabled meanwhile.
-    void runAction(QToolButton* sender, const std::function<void()>& run);
     // A message of the window (tests may catch it in showMessage).
     void message(const QString& text);
 
     // Dialog answers for tests: the go-to-page box and the search dialog (text, match case).
     std::function<QString(const QString& caption, const QString& prompt, const QString& value, bool& ok)> askText;
     std::function<bool(QString& text, bool& matchCase)> GetTextSearch;
-    std::function<QString(const QString& title, const QString& filter)> askSaveName, askOpenName;
     std::function<void(const QString& text)> showMessage;
 
 protected:
@@ -171,5 +160,8 @@ private:
     void copyChoicesToReports(const std::function<void(report::PrinterSettings&)>& set);
     void FormShow();
     void applyTray();
+    void loadReportFile(const QString& path);
     bool m_shown = false;
+    std::unique_ptr<report::PreviewExports> m_exports;
+    QList<report::CertificateChoice> m_certificates; // the items of certyfikaty, in order
 };

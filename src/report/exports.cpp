@@ -1,8 +1,11 @@
 #include "report/exports.h"
 
 #include "fb/dataset.h"
+#include "fb/win1250.h"
 #include "platform/folders.h"
 #include "platform/settingsstore.h"
+#include "report/filterlibrary.h"
+#include "report/report.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,9 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -136,39 +137,9 @@ void AppendDataSetCSV(QStringList& lines, const fb::Dataset& dataset, const QLoc
     AppendDataSetCSV(lines, DatasetCsv(dataset, locale));
 }
 
-QByteArray toWindows1250(const QString& text)
-{
-    QByteArray in = text.toUtf8();
-    QByteArray out;
-    out.reserve(in.size());
-    iconv_t cd = iconv_open("CP1250", "UTF-8");
-    if (cd == iconv_t(-1))
-        return text.toLatin1();
-    char* src = in.data();
-    size_t left = size_t(in.size());
-    char buf[4096];
-    while (left > 0) {
-        char* dst = buf;
-        size_t room = sizeof buf;
-        const size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf, int(dst - buf));
-        if (r == size_t(-1) && errno != E2BIG) {
-            // A character Windows-1250 lacks: one "?" for its whole UTF-8 sequence.
-            out.append('?');
-            const unsigned char lead = static_cast<unsigned char>(*src);
-            size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            len = qMin(len, left);
-            src += len;
-            left -= len;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error)
 {
-    if (IsFileLocked(path)) {
+    if (FileInUse(path)) {
         *error = QStringLiteral("%1: plik jest w użyciu lub tylko do odczytu").arg(path);
         return false;
     }
@@ -180,7 +151,7 @@ bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error)
         *error = QStringLiteral("%1: %2").arg(path, f.errorString());
         return false;
     }
-    const QByteArray bytes = toWindows1250(text);
+    const QByteArray bytes = fb::toWin1250(text);
     if (f.write(bytes) != bytes.size() || !f.commit()) {
         *error = QStringLiteral("%1: %2").arg(path, f.errorString());
         f.cancelWriting();
@@ -205,28 +176,32 @@ void WriteExportFilterIndex(int index)
     platform::SettingsStore::user().writeString(kUstawienia, QStringLiteral("FiltrExportu"), QString::number(index));
 }
 
-bool IsFileLocked(const QString& path)
+bool FileInUse(const QString& path)
 {
     const QByteArray p = QFile::encodeName(path);
+    if (::access(p.constData(), F_OK) != 0)
+        return false;
+    const int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true;
     bool locked = false;
-    if (::access(p.constData(), F_OK) == 0) {
-        const int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            locked = true;
-        } else {
-            // Another program's lock of either kind means the file is in use.
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
-                locked = true;
-            else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-                locked = true;
-            else
-                ::flock(fd, LOCK_UN);
-            ::close(fd);
-        }
-    }
+    // Another program's lock of either kind means the file is in use.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
+        locked = true;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        locked = true;
+    else
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return locked;
+}
+
+bool IsFileLocked(const QString& path)
+{
+    const bool locked = FileInUse(path);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     return locked;
@@ -244,9 +219,61 @@ QString mailProgram()
 
 } // namespace
 
+namespace {
+
+// The program named by $KIOSK_XDG_EMAIL needs nothing more; xdg-email needs the desktop's
+// mail handler, which xdg-mime names.
+enum class MailCheck { Yes, No, AskDesktop };
+MailCheck mailCheck(QString* xdgMime)
+{
+    const QString env = qEnvironmentVariable("KIOSK_XDG_EMAIL");
+    if (!env.isEmpty())
+        return QFileInfo(env).isFile() && QFileInfo(env).isExecutable() ? MailCheck::Yes : MailCheck::No;
+    *xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty() || xdgMime->isEmpty())
+        return MailCheck::No;
+    return MailCheck::AskDesktop;
+}
+
+const QStringList kMailHandlerQuery{QStringLiteral("query"), QStringLiteral("default"),
+                                    QStringLiteral("x-scheme-handler/mailto")};
+
+} // namespace
+
 bool MailAvailable()
 {
-    return !mailProgram().isEmpty();
+    QString mime;
+    const MailCheck c = mailCheck(&mime);
+    if (c != MailCheck::AskDesktop)
+        return c == MailCheck::Yes;
+    QProcess p;
+    p.start(mime, kMailHandlerQuery);
+    if (!p.waitForFinished(5000))
+        return false;
+    return p.exitStatus() == QProcess::NormalExit && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void MailAvailableAsync(QObject* context, std::function<void(bool)> done)
+{
+    QString mime;
+    const MailCheck c = mailCheck(&mime);
+    if (c != MailCheck::AskDesktop) {
+        done(c == MailCheck::Yes);
+        return;
+    }
+    // Asking the desktop for its mail handler takes a process; the caller does not wait for it.
+    auto* p = new QProcess(context);
+    QObject::connect(p, &QProcess::finished, context, [p, done] {
+        done(p->exitStatus() == QProcess::NormalExit && !p->readAllStandardOutput().trimmed().isEmpty());
+        p->deleteLater();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, context, [p, done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            done(false);
+            p->deleteLater();
+        }
+    });
+    p->start(mime, kMailHandlerQuery);
 }
 
 bool SendMailWithAttachments(const QString& subject, const QString& body, const QStringList& files,
@@ -390,39 +417,23 @@ void PreviewExports::save2Csv(const ExportReport& report)
     }
 }
 
-QString reportSaveFilter(const QList<ExportFormat>& formats)
-{
-    QString f = QStringLiteral("plik QuickReport (*.QRP)|*.QRP");
-    for (const ExportFormat& fmt : formats)
-        f += QStringLiteral("|%1 (*.%2)|*.%2").arg(fmt.description, fmt.extension);
-    return f;
-}
-
-QString extensionForFilterIndex(int index, const QList<ExportFormat>& formats, const QString& defaultSaveType)
+QString extensionForFilterIndex(int index, const FilterLibrary& library, const QString& defaultSaveType)
 {
     if (index == 1)
         return QStringLiteral("QRP");
+    const auto& formats = library.entries();
     if (index >= 2 && index - 2 < formats.size())
         return formats[index - 2].extension;
     return defaultSaveType.toUpper();
 }
 
-void PreviewExports::saveReport(const ExportReport& report, const std::function<void(const QString&)>& saveReportFile,
-                                const QList<ExportFormat>& extraFormats, const QString& defaultSaveType)
+void PreviewExports::saveReport(const ReportPrinter& pages, const QString& reportTitle, const FilterLibrary& library,
+                                const QString& defaultSaveType)
 {
     try {
-        QList<ExportFormat> formats;
-        formats.append({QStringLiteral("Plik PDF"), QStringLiteral("PDF"), [&](const QString& path) {
-                            try {
-                                exportPdf(report, path);
-                            } catch (const PdfError& e) {
-                                m_ui.message(kBladZapisuPliku + e.message());
-                            }
-                        }});
-        formats += extraFormats;
         int index = ReadExportFilterIndex();
-        QString path = m_ui.askReportPath(QStringLiteral("Zapisz raport"), reportSaveFilter(formats),
-                                          MakeSafeFileName(report.pdf.reportTitle), &index);
+        QString path = m_ui.askReportPath(QStringLiteral("Zapisz raport"), library.dialogFilter(),
+                                          MakeSafeFileName(reportTitle), &index);
         if (path.isEmpty())
             return;
         if (IsFileLocked(path)) {
@@ -432,18 +443,18 @@ void PreviewExports::saveReport(const ExportReport& report, const std::function<
         WriteExportFilterIndex(index);
         QString ext = QFileInfo(path).suffix().toUpper();
         if (ext.isEmpty()) {
-            ext = extensionForFilterIndex(index, formats, defaultSaveType);
-            path += QLatin1Char('.') + ext.toLower();
+            ext = extensionForFilterIndex(index, library, defaultSaveType);
+            path += QLatin1Char('.') + ext;
         }
+        QString error;
         if (ext == QLatin1String("QRP")) {
-            saveReportFile(path);
+            if (!pages.save(path, &error))
+                m_ui.message(kNieoczekiwanyBlad + error);
             return;
         }
-        for (const ExportFormat& f : std::as_const(formats))
-            if (f.extension.compare(ext, Qt::CaseInsensitive) == 0) {
-                f.write(path);
-                return;
-            }
+        // A format nobody registered writes nothing.
+        if (auto filter = library.filterFor(ext); filter && !filter->write(pages, path, &error))
+            m_ui.message(kNieoczekiwanyBlad + error);
     } catch (const std::exception& e) {
         m_ui.message(kNieoczekiwanyBlad + QString::fromStdString(e.what()));
     }

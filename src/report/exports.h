@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace fb {
@@ -18,6 +19,9 @@ class Dataset;
 }
 
 namespace report {
+
+class FilterLibrary;
+class ReportPrinter;
 
 // Messages of the preview's exports.
 inline const QString kBladZapisuPliku = QStringLiteral("Błąd zapisu pliku: ");
@@ -67,8 +71,6 @@ void AppendDataSetCSV(QStringList& lines, const fb::Dataset& dataset, const QLoc
 // A view of a dataset for the CSV export, formatted as above; the dataset must outlive it.
 std::unique_ptr<CsvSource> datasetCsvSource(const fb::Dataset& dataset, const QLocale& locale = QLocale::system());
 
-// Text in Windows-1250; characters it lacks become "?".
-QByteArray toWindows1250(const QString& text);
 // Writes the lines ended by CR LF, in Windows-1250 with no byte-order mark, through a
 // temporary file renamed into place. False with *error set on failure.
 bool WriteCsvFile(const QString& path, const QStringList& lines, QString* error);
@@ -79,14 +81,19 @@ void WriteExportFilterIndex(int index);
 
 // True when the file exists and cannot be opened for reading and writing, or another
 // program holds a lock on it.
+bool FileInUse(const QString& path);
+// The same, for the save dialog's answer: pending events are processed before it returns.
 bool IsFileLocked(const QString& path);
 
 // The mail client's compose window with the files attached (xdg-email, or the program in
 // $KIOSK_XDG_EMAIL). Shows "Błąd wysyłania." through `message` when it fails.
 bool SendMailWithAttachments(const QString& subject, const QString& body, const QStringList& files,
                              const QString& recipient, const std::function<void(const QString&)>& message);
-// Whether a mail client can be asked at all.
+// Whether a mail client can be asked: the program in $KIOSK_XDG_EMAIL when set (and
+// executable), else xdg-email with a mail handler chosen on the desktop.
 bool MailAvailable();
+// The same answer without waiting: `done` runs (in `context`'s thread) once it is known.
+void MailAvailableAsync(QObject* context, std::function<void(bool)> done);
 
 // The user-facing side of the exports, behind callbacks so that the preview window (or a
 // test) supplies its dialogs.
@@ -105,19 +112,10 @@ struct ExportUi {
     std::function<QString(const QString& title, const QString& filter)> askOpenPath;
 };
 
-// A format the report can be saved in besides the report file itself.
-struct ExportFormat {
-    QString description; // "Plik PDF"
-    QString extension;   // "PDF", upper case
-    std::function<void(const QString& path)> write;
-};
-
-// The report file's entry of the save dialog, then one per format.
-QString reportSaveFilter(const QList<ExportFormat>& formats);
-// The extension for a chosen name that has none, by the dialog's filter index as the
-// dialog lists its entries: 1 the report file, 2 on the formats in order; anything else
-// the report's default save type.
-QString extensionForFilterIndex(int index, const QList<ExportFormat>& formats, const QString& defaultSaveType);
+// The extension for a chosen report file name that has none, by the save dialog's filter
+// index as the dialog lists its entries (FilterLibrary::dialogFilter): 1 the report file,
+// 2 on the library's formats in order; anything else the report's default save type.
+QString extensionForFilterIndex(int index, const FilterLibrary& library, const QString& defaultSaveType);
 
 // The report as the exports see it.
 struct ExportReport {
@@ -137,14 +135,16 @@ public:
     void save2Pdf(const ExportReport& report);
     void mailPdf(const ExportReport& report);
     void save2Csv(const ExportReport& report);
-    // Saves the report as a report file ("QRP", through `saveReportFile`) or in one of
-    // the formats: PDF (signed as chosen) and `extraFormats`.
-    void saveReport(const ExportReport& report, const std::function<void(const QString& path)>& saveReportFile,
-                    const QList<ExportFormat>& extraFormats = {}, const QString& defaultSaveType = QStringLiteral("PDF"));
-    // Loads a stored report file through `loadReportFile`.
+    // Saves the printer's pages as the report file (".QRP") or in a format of the library,
+    // which writes them as it is registered (its PDF is not signed).
+    void saveReport(const ReportPrinter& pages, const QString& reportTitle, const FilterLibrary& library,
+                    const QString& defaultSaveType = QStringLiteral("PDF"));
+    // Loads a stored report file through `loadReportFile`, which throws on failure.
     void loadReport(const std::function<void(const QString& path)>& loadReportFile);
 
     QStringList tmpFiles() const { return m_tmpFiles; }
+    // The dialogs and messages in use; a window or a test may replace them.
+    ExportUi& ui() { return m_ui; }
 
 private:
     // Writes the PDF; true when the file exists afterwards. Exceptions go to the caller.

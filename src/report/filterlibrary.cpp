@@ -8,7 +8,9 @@ namespace report {
 
 FilterLibrary::FilterLibrary()
 {
+    // In the order the save dialog lists them.
     add(QStringLiteral("Plik tekstowy"), QStringLiteral("TXT"), [] { return std::make_unique<TextFilter>(); });
+    add(QStringLiteral("Plik PDF"), QStringLiteral("PDF"), [] { return std::make_unique<PdfFilter>(); });
 }
 
 FilterLibrary& FilterLibrary::instance()
@@ -44,6 +46,11 @@ QString FilterLibrary::dialogFilter() const
     for (const Entry& e : m_entries)
         s += QStringLiteral("|%1 (*.%2)|*.%2").arg(e.description, e.extension);
     return s;
+}
+
+bool PdfFilter::write(const ReportPrinter& pages, const QString& path, QString* error)
+{
+    return pages.writePdf(path, error);
 }
 
 bool TextFilter::write(const ReportPrinter& pages, const QString& path, QString* error)

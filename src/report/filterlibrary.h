@@ -43,6 +43,14 @@ private:
     QList<Entry> m_entries;
 };
 
+// The pages as an unsigned PDF file (ReportPrinter::writePdf).
+class PdfFilter : public ExportFilter {
+public:
+    QString description() const override { return QStringLiteral("Plik PDF"); }
+    QString extension() const override { return QStringLiteral("PDF"); }
+    bool write(const ReportPrinter& pages, const QString& path, QString* error) override;
+};
+
 // Plain text of the pages, one block per page.
 class TextFilter : public ExportFilter {
 public:

@@ -198,15 +198,8 @@ private:
 
 QPageSize pdfDefaultPageSize(int paperSize)
 {
-    switch (paperSize) {
-    case 1: return QPageSize(QPageSize::Letter);
-    case 5: return QPageSize(QPageSize::Legal);
-    case 8: return QPageSize(QPageSize::A3);
-    case 9: return QPageSize(QPageSize::A4);
-    case 11: return QPageSize(QPageSize::A5);
-    case 66: return QPageSize(QPageSize::A2);
-    default: return QPageSize(QPageSize::A4);
-    }
+    // Sizes of a standard paper come back as that paper (A4, Letter...).
+    return QPageSize(paperSizeMm(paperSize), QPageSize::Millimeter);
 }
 
 QString pdfDocumentTitle(const QString& docTitle, const QString& printerTitle, const QString& reportTitle,
@@ -370,7 +363,8 @@ void checkWritten(OutputFile& f, const QString& target)
 
 PdfDocumentFilter::Result PdfDocumentFilter::writePdfDocument(const PdfSource& source)
 {
-    if (IsFileLocked(m_fileName))
+    // No events run here: a printout is written this way in the middle of a screen's work.
+    if (FileInUse(m_fileName))
         throw PdfError(fileError(m_fileName, QStringLiteral("plik jest w użyciu lub tylko do odczytu")));
 
     // A file that cannot be finished is not left under the chosen name.

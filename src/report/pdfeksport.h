@@ -2,6 +2,7 @@
 
 #include "platform/certstore.h"
 #include "report/pdfpodpis.h"
+#include "report/reportpage.h"
 
 #include <QList>
 #include <QPageSize>
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace report {
+
+class ReportPrinter;
 
 // One page of a report: the recorded picture and the paper it goes on.
 struct PdfPage {
@@ -29,11 +32,14 @@ struct PdfSource {
     QList<PdfPage> pages;
     QString printerTitle; // the report printer's title
     QString reportTitle;  // the report's ReportTitle
-    int paperSize = 9;    // the printer's paper size code (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, 66 A2)
+    int paperSize = A4;   // the printer's paper size code (PaperSize; any other code is A4)
     bool landscape = false;
 };
 
-// Paper size codes of the printer settings and the PDF default page size they give.
+// The pages a report printer holds (generated or loaded), with its titles and paper.
+PdfSource pdfSourceOf(const ReportPrinter& printer, const QString& reportTitle);
+
+// The PDF default page size of a paper size code: the printer settings' own map.
 QPageSize pdfDefaultPageSize(int paperSize);
 // The document's Title: the given title, else the printer's, else the report's, else the
 // file's name without folder and extension with every "_" made a blank.

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include "report/cupsprinting.h"
+#include "report/pdfeksport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -8,10 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -255,48 +252,29 @@ bool ReportPrinter::writePdf(const QString& path, QString* error) const
             *error = QStringLiteral("Raport nie ma stron");
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    try {
+        PdfDocumentFilter(path).writePdfDocument(pdfSourceOf(*this, m_report ? m_report->reportTitle : QString()));
+    } catch (const PdfError& e) {
         if (error)
-            *error = f.errorString();
-        return false;
-    }
-    {
-        QPdfWriter pdf(&f);
-        pdf.setResolution(recordingDpi());
-        pdf.setTitle(title);
-        pdf.setCreator(QStringLiteral("ValmorentaKiosk"));
-        auto layout_of = [](const QSizeF& mm) {
-            const bool landscape = mm.width() > mm.height();
-            const QSizeF portrait = landscape ? mm.transposed() : mm;
-            return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                               landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-        };
-        pdf.setPageLayout(layout_of(m_pages.front()->sizeMm));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            if (error)
-                *error = QStringLiteral("Nie można utworzyć pliku PDF");
-            return false;
-        }
-        bool first = true;
-        for (const auto& p : m_pages) {
-            if (!first) {
-                pdf.setPageLayout(layout_of(p->sizeMm));
-                pdf.newPage();
-            }
-            first = false;
-            const double dpmm = pdf.resolution() / 25.4;
-            p->paint(painter, QRectF(0, 0, p->sizeMm.width() * dpmm, p->sizeMm.height() * dpmm));
-        }
-        painter.end();
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
+            *error = e.message();
         return false;
     }
     return true;
+}
+
+PdfSource pdfSourceOf(const ReportPrinter& printer, const QString& reportTitle)
+{
+    PdfSource s;
+    s.printerTitle = printer.title;
+    s.reportTitle = reportTitle;
+    s.paperSize = printer.settings.paperSize;
+    s.landscape = printer.settings.orientation == Orientation::Landscape;
+    for (int n = 1; n <= printer.pageCount(); ++n) {
+        const Page* p = printer.page(n);
+        // The picture is recorded over the whole paper in the logical unit.
+        s.pages.append(PdfPage{p->picture, p->sizeMm, p->sizeMm * kUnitsPerMm});
+    }
+    return s;
 }
 
 bool ReportPrinter::print(QString* error)

@@ -119,7 +119,8 @@ public:
     bool save(const QString& path, QString* error) const;
     bool load(const QString& path, QString* error);
 
-    // Pages first..last (settings) as a PDF file at the pages' own size.
+    // All pages as an unsigned PDF file, each at its own paper size, through the same writer
+    // as the signed export (PdfDocumentFilter); nothing is left under the name on failure.
     bool writePdf(const QString& path, QString* error) const;
     // Prints through CUPS with the settings; false with the reason.
     bool print(QString* error);

@@ -61,6 +61,9 @@ struct ZadanieEkranu {
     DaneWejscia wejscie;
     // The station's settings (the main form's value; null: the defaults).
     const UstawieniaStacji* ustawienia = nullptr;
+    // Takes the values the settings dialog saved into the station's value (may be empty);
+    // the gate, the work-time clock and its window keep theirs until the next start.
+    std::function<void(const UstawieniaStacji&)> zmien_ustawienia;
     // The gate operator's log-in (may be null).
     OperatorBramy* operator_bramy = nullptr;
     // Shows a banner on the main screen (may be empty).

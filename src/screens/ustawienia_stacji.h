@@ -25,8 +25,9 @@ QChar litera_trybu(TrybStacji tryb);
 
 // The station's settings as the main form reads them at start-up from the settings store
 // (key "Software\LUMERA\lumera.kiosk"). The main form owns the value; the route that
-// opens a screen hands it over, and the settings dialog updates the main form's value
-// when it saves, so screens opened later see the change.
+// opens a screen hands it over, and the settings dialog hands the saved values back through
+// its route, so screens opened later (and a screen that keeps a pointer to the value and
+// re-reads it) see the change.
 struct UstawieniaStacji {
     TrybStacji tryb = TrybStacji::nieznany;
     QChar brama; // the gate's character
@@ -38,6 +39,7 @@ struct UstawieniaStacji {
     int czas_po = 0;    // ... and after it
     bool mpz = false;   // minimise the main form after the treatment screen; hide button shown
     bool klw = false;   // on-screen keyboard button shown
+    bool wylacz = false; // the close button shown to switch the computer off
     bool sprawdzaj_czas = false;
     bool przyciski_statusu = false; // status buttons of the treatment screen enabled
     QString drukarka_potwierdzen;

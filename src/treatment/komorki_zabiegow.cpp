@@ -330,4 +330,49 @@ QString opis_karty(const fb::Dataset& ds, int rec, const QDate& dzis_serwera)
     return t;
 }
 
+QString dane_okna_info(const fb::Dataset& ds, int rec, const Kontekst& k)
+{
+    const QString m = k.wysoki_kontrast ? QStringLiteral("clWhite") : QStringLiteral("clMaroon");
+    const QString c = k.wysoki_kontrast ? QStringLiteral("clWhite") : QStringLiteral("clBlack");
+    const QString g = k.wysoki_kontrast ? QStringLiteral("clWhite") : QStringLiteral("clGray");
+    QString d = QStringLiteral("<p align=\"left\"><font size=\"12\" color =\"") + m + QStringLiteral("\">Pobyt: ")
+                + esc(ds, rec, "POBYT") + QStringLiteral("</font><hr><br>");
+    if (!k.nwdu && !jest_null(ds, rec, "DATA_URODZENIA"))
+        d += QStringLiteral("<font size=\"10\" color=\"") + c + QStringLiteral("\">Wiek: ")
+             + okres_do_dzis_slownie(ds.fieldAt(rec, QStringLiteral("DATA_URODZENIA")).asDate(), k.dzis_serwera)
+             + QLatin1Char(' ');
+    d += ikony_zdrowia(ds, rec);
+    if (!k.nwnp)
+        d += QStringLiteral(" Pokój: ") + esc(ds, rec, "K_POKOJ") + QStringLiteral("</font><br>");
+    d += QStringLiteral("<font size=\"10\" color=\"") + c + QStringLiteral("\">");
+    if (txt(ds, rec, "K_POKOJ") != kDochodzacy) {
+        d += QStringLiteral("Lekarz: <b>") + esc(ds, rec, "LEKARZ") + QStringLiteral("</b><br><b>") + esc(ds, rec, "PODZABIEG")
+             + QStringLiteral("</b>");
+        if (!k.nwpz && !txt(ds, rec, "PARAMETRY").trimmed().isEmpty())
+            d += QStringLiteral(" Parametry: <i>") + esc(ds, rec, "PARAMETRY") + QStringLiteral("</i>");
+    } else if (txt(ds, rec, "STATUS") == QLatin1String("T")) {
+        d += QStringLiteral("Potwierdzil: <b>") + esc(ds, rec, "WYKONAL") + QStringLiteral("</b>");
+    } else {
+        d += QStringLiteral("Zabieg: <b>") + esc(ds, rec, "NAZWA_ZAB") + QStringLiteral("</b> ") + QStringLiteral("Wykonujący: <b>")
+             + esc(ds, rec, "PODZABIEG") + QStringLiteral("</b> ");
+    }
+    d += QStringLiteral("</font>");
+    const QString otw = QStringLiteral("<br><font size=\"10\" color=\"") + g + QStringLiteral("\">");
+    if (txt(ds, rec, "STATUS") != QLatin1String("T")) {
+        d += otw + QStringLiteral("Status: Niewykonany</font>");
+    } else if (jest_null(ds, rec, "WYKONANO")) {
+        d += otw + QStringLiteral("Status: Wykonany</font>");
+    } else {
+        const QDateTime w = ds.fieldAt(rec, QStringLiteral("WYKONANO")).asDateTime();
+        QString hh, mm;
+        godzina_minuty(w.time(), hh, mm);
+        d += otw + QStringLiteral("Status: Wykonano ") + formatuj_date(QStringLiteral("dd.mm.yyyy"), w.date()) + QLatin1Char(' ')
+             + GodzinaBezZera(hh) + QStringLiteral("</font><font size=\"8\" color=\"") + g + QStringLiteral("\"><sup>") + mm
+             + QStringLiteral("</sup></font><font size=\"10\" color=\"") + g + QStringLiteral("\"><i> ") + esc(ds, rec, "WYKONAL")
+             + QStringLiteral("</i></font>");
+    }
+    d += QStringLiteral("</p>");
+    return d;
+}
+
 } // namespace komorki_zabiegow

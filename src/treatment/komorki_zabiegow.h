@@ -53,4 +53,7 @@ QString uwagi(const fb::Dataset& ds, int rec);
 QString godzina_pokoj_karty(const fb::Dataset& ds, int rec);
 QString opis_karty(const fb::Dataset& ds, int rec, const QDate& dzis_serwera);
 
+// Details panel of the notes window: stay, age, icons, room, treatment and status lines.
+QString dane_okna_info(const fb::Dataset& ds, int rec, const Kontekst& k);
+
 } // namespace komorki_zabiegow

@@ -13,6 +13,8 @@
 #include "platform/settingsstore.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/potwierdzenie.h"
+#include "treatment/statystyka.h"
+#include "treatment/zab_wyk_info.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
 #include "widgets/screenkit.h"
@@ -94,6 +96,8 @@ Tp_info::Tp_info(QWidget* parent, const UstawieniaStacji* ustawienia)
     p22->hide();
     wersja->setText(QStringLiteral("2.0.6"));
     new PotwierdzenieZabiegow(*this); // installs the confirmation hooks
+    new StatystykaZabiegow(*this);    // the statistics page
+    OnOknoInfo = [this](fb::Dataset& ds) { pokaz_info_wyk(*this, ds); };
     // The call-up notice for the current row (its time cell clicked).
     OnPrzywolaj = [this](int id) {
         try {
@@ -239,6 +243,7 @@ void Tp_info::zbuduj_dolny_pasek(QVBoxLayout* glowny)
     dol->addWidget(Czas, 1);
     wersja = new QLabel(PanelDol);
     wersja->setObjectName(QStringLiteral("wersja"));
+    wersja->installEventFilter(this); // a double-click starts remote support
     dol->addWidget(wersja);
     Image1 = przycisk(QStringLiteral("LUMERA"), PanelDol, "Image1");
     dol->addWidget(Image1);
@@ -375,6 +380,16 @@ void Tp_info::polacz_przyciski()
     });
 }
 
+bool Tp_info::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == wersja && e->type() == QEvent::MouseButtonDblClick) {
+        if (ekrany)
+            ekrany->otworz(Trasa::serwis_zdalny);
+        return true;
+    }
+    return TEkranKarty::eventFilter(obj, e);
+}
+
 Tp_info::~Tp_info()
 {
     if (p_info == this)
@@ -490,6 +505,7 @@ void Tp_info::UstawKolory()
     tabs->setPalette(t);
     pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
                          : QString());
+    KolorujNaglowkiStatystyki(tabs, k);
 }
 
 void Tp_info::PokazDzien()
@@ -620,6 +636,7 @@ void Tp_info::Image1DblClick()
         if (ekrany) {
             ZadanieEkranu z;
             z.ustawienia = m_ustawienia;
+            z.zmien_ustawienia = zmien_ustawienia;
             ekrany->otworz(Trasa::ustawienia, z);
         }
     }

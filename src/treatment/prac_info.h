@@ -76,8 +76,10 @@ public:
     fb::Dataset* ibsumile;
     fb::Dataset* IBQuery2;
     widgets::PictureContainer kontener;
-    // Where the logo finds the settings dialog (none: the logo opens nothing).
+    // Where the logo finds the settings dialog and the version label remote support (none:
+    // they open nothing); the dialog's saved values go to `zmien_ustawienia`.
     const RejestrEkranow* ekrany = nullptr;
+    std::function<void(const UstawieniaStacji&)> zmien_ustawienia;
     const UstawieniaStacji& ustawienia_stacji() const { return ustawienia_albo_domyslne(m_ustawienia); }
 
     // Settings (read on creation and after the settings dialog).
@@ -138,6 +140,7 @@ protected:
     bool zatrzymuje_klawisze_listy() const override { return true; }
     QWidget* lista_kart() const override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     // The constructor's build steps, in this order.

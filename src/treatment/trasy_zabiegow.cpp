@@ -13,6 +13,7 @@ void zarejestruj_trasy_zabiegow(RejestrEkranow& rejestr, PokazEkranu<Tp_info> po
     rejestr.zarejestruj(Trasa::zabiegi_pracownika, [pokaz = std::move(pokaz)](const ZadanieEkranu& z) {
         Tp_info ekran(nullptr, z.ustawienia);
         ekran.ekrany = z.ekrany;
+        ekran.zmien_ustawienia = z.zmien_ustawienia;
         ekran.TimeOut1->TimeOut = z.timeout;
         return WynikEkranu{pokaz(ekran)};
     });

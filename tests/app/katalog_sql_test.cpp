@@ -16,7 +16,8 @@ TEST_F(KatalogSqlTest, EveryRegisteredStatementPrepares)
 {
     zarejestruj_katalog_sql();
     const auto katalog = sql_teksty::katalog();
-    for (const char* podsystem : {"dane", "karty", "magazyn", "pacjent", "zabiegi", "dyspozycja", "wydruki", "przywolania", "rcp"})
+    for (const char* podsystem : {"dane", "karty", "magazyn", "pacjent", "zabiegi", "dyspozycja", "wydruki", "przywolania", "rcp",
+                                "stolowka", "sprzedaz", "ustawienia"})
         EXPECT_TRUE(katalog.contains(QString::fromLatin1(podsystem))) << podsystem;
     auto t = utworz_transakcje(fb::TransactionKind::ReadCommitted);
     ASSERT_TRUE(t);

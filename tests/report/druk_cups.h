@@ -46,6 +46,18 @@ bool czekaj(F warunek, int ms = 10000)
     return true;
 }
 
+// The number of the newest job of the queue (0 when it has none).
+inline int ostatnieZadanie(const char* kolejka = "kiosk-tace")
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kolejka, 0, CUPS_WHICHJOBS_ALL);
+    int id = 0;
+    for (int i = 0; i < n; ++i)
+        id = qMax(id, jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    return id;
+}
+
 // The job's attributes as texts (several values joined by ","), after it has ended.
 inline QMap<QString, QString> zadanie(int id, int sekundy = 60)
 {

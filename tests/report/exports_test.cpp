@@ -1,4 +1,6 @@
 #include "report/exports.h"
+#include "report/filterlibrary.h"
+#include "report/report.h"
 
 #include "fb/database.h"
 #include "fb/dataset.h"
@@ -427,51 +429,76 @@ TEST_F(PreviewExportsTest, SaveAndLoadReportFiles)
 {
     platform::SettingsStore::user().writeString("Software\\LUMERA\\Ustawienia", "FiltrExportu", "2");
     PreviewExports ex(ui);
-    QStringList saved;
-    auto saveFile = [&](const QString& p) { saved << p; };
+    Report report;
+    report.onPage = [](PageCanvas& c, int n) {
+        c.text(QRectF(20, 20, 170, 10), 0, QStringLiteral("Strona numer %1").arg(n), PageCanvas::font("DejaVu Sans", 12));
+        return n < 2;
+    };
+    ReportPrinter pages;
+    pages.generate(report, false);
+    const QString title = QStringLiteral("Rachunek 1/2\r\nKowalski");
+    const FilterLibrary& library = FilterLibrary::instance();
 
     // Cancelled: nothing written, the index stays.
     reportIndex = 3;
-    ex.saveReport(reportWith(false), saveFile);
-    EXPECT_EQ(asked, QStringList{"Zapisz raport|plik QuickReport (*.QRP)|*.QRP|Plik PDF (*.PDF)|*.PDF|Rachunek 1_2 Kowalski|2"});
+    ex.saveReport(pages, title, library);
+    EXPECT_EQ(asked, QStringList{"Zapisz raport|plik QuickReport(*.QRP)|*.QRP|Plik tekstowy (*.TXT)|*.TXT|"
+                                 "Plik PDF (*.PDF)|*.PDF|Rachunek 1_2 Kowalski|2"});
     EXPECT_EQ(ReadExportFilterIndex(), 2);
 
+    enum Kind { Qrp, Pdf, Txt, Nothing };
     const struct {
         const char* name;
         int index;
-        const char* written; // by the report file's writer, or empty
-        const char* pdf;     // the PDF written, or empty
+        const char* written; // the file that appears
+        Kind kind;
     } cases[] = {
-        {"raport.qrp", 2, "raport.qrp", ""},
-        {"raport", 1, "raport.qrp", ""},
-        {"wydruk", 2, "", "wydruk.pdf"},
-        {"wydruk2.PDF", 1, "", "wydruk2.PDF"},
-        {"inny.xyz", 1, "", ""},
+        {"raport.qrp", 3, "raport.qrp", Qrp},  {"raport", 1, "raport.QRP", Qrp},
+        {"wydruk", 3, "wydruk.PDF", Pdf},      {"wydruk2.pdf", 1, "wydruk2.pdf", Pdf},
+        {"tekst", 2, "tekst.TXT", Txt},        {"inny.xyz", 1, "", Nothing},
+        {"domyslny", 7, "domyslny.PDF", Pdf},
     };
     for (const auto& c : cases) {
-        saved.clear();
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
         answer = dir.path() + "/" + c.name;
         reportIndex = c.index;
-        ex.saveReport(reportWith(false), saveFile);
+        ex.saveReport(pages, title, library);
         EXPECT_EQ(ReadExportFilterIndex(), c.index) << c.name;
-        EXPECT_EQ(saved, *c.written ? QStringList{dir.path() + "/" + c.written} : QStringList()) << c.name;
-        if (*c.pdf) {
-            EXPECT_EQ(pdftest::qpdfCheck(dir.path() + "/" + c.pdf).code, 0) << c.name;
+        QStringList added = QDir(dir.path()).entryList(QDir::Files);
+        for (const QString& f : before)
+            added.removeAll(f);
+        EXPECT_EQ(added, *c.written ? QStringList{c.written} : QStringList()) << c.name;
+        const QString path = dir.path() + "/" + c.written;
+        if (c.kind == Qrp) {
+            ReportPrinter loaded;
+            EXPECT_TRUE(loaded.load(path, nullptr)) << c.name;
+            EXPECT_EQ(loaded.pageCount(), 2) << c.name;
+        } else if (c.kind == Pdf) {
+            EXPECT_EQ(pdftest::qpdfCheck(path).code, 0) << c.name;
+            EXPECT_FALSE(pdftest::readAll(path).contains("/ByteRange")) << c.name; // never signed here
+        } else if (c.kind == Txt) {
+            EXPECT_TRUE(pdftest::readAll(path).startsWith("Strona numer 1\r\n")) << c.name;
         }
     }
     EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
 
     // A file in use by another program: nothing saved, the index not written.
     answer = dir.path() + "/raport.qrp";
-    QFile(answer).open(QIODevice::WriteOnly);
+    const QByteArray kept = pdftest::readAll(answer);
     Holder h(answer);
     ASSERT_TRUE(waitLocked(answer));
-    saved.clear();
     reportIndex = 3;
-    ex.saveReport(reportWith(false), saveFile);
+    ex.saveReport(pages, title, library);
     EXPECT_EQ(shown, QStringList{"Plik jest obecnie w użyciu lub tylko do odczytu - zapis anulowany"});
-    EXPECT_TRUE(saved.isEmpty());
-    EXPECT_EQ(ReadExportFilterIndex(), 1);
+    EXPECT_EQ(pdftest::readAll(answer), kept);
+    EXPECT_EQ(ReadExportFilterIndex(), 7);
+
+    // A report file that cannot be written.
+    shown.clear();
+    answer = dir.path() + "/nie/ma/raport.qrp";
+    ex.saveReport(pages, title, library);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Wystąpił nieoczekiwany błąd\r\n")) << shown[0].toStdString();
 
     // Loading.
     QStringList loaded;

@@ -2,6 +2,7 @@
 #include "platform/settingsstore.h"
 #include "report/QRPrev.h"
 #include "report/cupsprinting.h"
+#include "report/exports.h"
 #include "report/pageview.h"
 #include "report/report.h"
 #include "support/envguard.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "druk_cups.h"
+#include "podglad_util.h"
 
 using namespace report;
 
@@ -45,7 +47,8 @@ class PodgladTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setCertificateSource({});
+        // An empty certificate store, whoever runs the tests.
+        certyfikaty = std::make_unique<EnvGuard>("KIOSK_CERT_DIR", QFile::encodeName(bezCertyfikatow.path()));
         raport.reportTitle = QStringLiteral("Raport próbny");
     }
     void TearDown() override
@@ -55,7 +58,6 @@ protected:
             okno->close();
         }
         QCoreApplication::processEvents();
-        setCertificateSource({});
         platform::SettingsStore::user().deleteKey(QStringLiteral("Software\\LUMERA\\Ustawienia"));
     }
     void otworz()
@@ -76,6 +78,8 @@ protected:
     }
     QString panel(int i) const { return okno->panele[i]->text(); }
 
+    QTemporaryDir bezCertyfikatow;
+    std::unique_ptr<EnvGuard> certyfikaty;
     Raport raport;
     ReportPrinter drukarka;
     QPointer<TQRStandardPreview> okno;
@@ -232,34 +236,6 @@ TEST_F(PodgladTest, DupleksWedlugOrientacjiIUstawienia)
     }
 }
 
-TEST_F(PodgladTest, CertyfikatyWazneTeraz)
-{
-    const QDateTime teraz = QDateTime::currentDateTimeUtc();
-    setCertificateSource([teraz] {
-        return QList<SigningCertificate>{
-            {QStringLiteral("Jan Kowalski"), QStringLiteral("/a.pem"), teraz.addDays(-10), teraz.addDays(300)},
-            {QStringLiteral("Wygasły"), QStringLiteral("/b.pem"), teraz.addDays(-400), teraz.addDays(-1)},
-            {QStringLiteral("Przyszły"), QStringLiteral("/c.pem"), teraz.addDays(2), teraz.addDays(400)},
-            {QStringLiteral("Anna Nowak"), QStringLiteral("/d.pem"), teraz.addDays(-1), teraz.addDays(1)},
-        };
-    });
-    otworz();
-    QStringList lista;
-    for (int i = 0; i < okno->certyfikaty->count(); ++i)
-        lista << okno->certyfikaty->itemText(i);
-    EXPECT_EQ(lista, (QStringList{"Nie podpisany", "Jan Kowalski", "Anna Nowak"}));
-    EXPECT_EQ(okno->certyfikaty->currentIndex(), 1);
-    EXPECT_EQ(okno->save2pdfImage, 19);
-    EXPECT_EQ(okno->selectedCertificate().path, QStringLiteral("/a.pem"));
-    okno->certyfikaty->setCurrentIndex(0);
-    EXPECT_EQ(okno->save2pdfImage, 18);
-    EXPECT_TRUE(okno->selectedCertificate().path.isEmpty());
-    // A certificate ending exactly now is not valid now.
-    const QDateTime t = QDateTime::currentDateTimeUtc();
-    setCertificateSource([t] { return QList<SigningCertificate>{{QStringLiteral("Koniec"), {}, t.addDays(-1), t}}; });
-    EXPECT_TRUE(certificatesValidAt(t).isEmpty());
-}
-
 TEST_F(PodgladTest, BezCertyfikatowTylkoNiePodpisany)
 {
     otworz();
@@ -280,17 +256,18 @@ TEST_F(PodgladTest, PocztaTylkoZKlientemPoczty)
     };
     {
         EnvGuard path("PATH", QFile::encodeName(dir.path()));
-        EXPECT_FALSE(mailAvailable()); // no xdg-email
+        EnvGuard wlasny("KIOSK_XDG_EMAIL", QByteArray());
+        EXPECT_FALSE(MailAvailable()); // no xdg-email
         skrypt(QStringLiteral("xdg-email"), "exit 0\n");
         skrypt(QStringLiteral("xdg-mime"), "exit 0\n");
-        EXPECT_FALSE(mailAvailable()); // no mail handler
+        EXPECT_FALSE(MailAvailable()); // no mail handler
         otworz();
         druk::czekaj([] { return false; }, 300);
         EXPECT_FALSE(okno->MailPDF->isEnabled());
         EXPECT_EQ(okno->mailTag, 0);
         okno->close();
         skrypt(QStringLiteral("xdg-mime"), "echo thunderbird.desktop\n");
-        EXPECT_TRUE(mailAvailable());
+        EXPECT_TRUE(MailAvailable());
         otworz();
         EXPECT_TRUE(druk::czekaj([&] { return okno->MailPDF->isEnabled(); }, 10000));
         EXPECT_EQ(okno->mailTag, 1);
@@ -299,6 +276,26 @@ TEST_F(PodgladTest, PocztaTylkoZKlientemPoczty)
         EXPECT_FALSE(okno->MailPDF->isEnabled());
         okno->SetButtonsEnabled(true);
         EXPECT_TRUE(okno->MailPDF->isEnabled());
+    }
+    // A program of our own choosing needs no desktop: it is enough that it can run.
+    {
+        EnvGuard path("PATH", QFile::encodeName(dir.path() + QStringLiteral("/brak")));
+        skrypt(QStringLiteral("poczta"), "exit 0\n");
+        const struct {
+            QString program;
+            bool dostepna;
+        } przypadki[] = {
+            {dir.filePath(QStringLiteral("poczta")), true},
+            {dir.filePath(QStringLiteral("nie-ma-takiej")), false},
+            {dir.path(), false},
+        };
+        for (const auto& p : przypadki) {
+            EnvGuard wlasny("KIOSK_XDG_EMAIL", QFile::encodeName(p.program));
+            EXPECT_EQ(MailAvailable(), p.dostepna) << p.program.toStdString();
+            bool odpowiedz = !p.dostepna;
+            MailAvailableAsync(qApp, [&](bool on) { odpowiedz = on; });
+            EXPECT_EQ(odpowiedz, p.dostepna) << p.program.toStdString();
+        }
     }
 }
 
@@ -355,40 +352,6 @@ TEST_F(PodgladTest, PodczasGenerowaniaNieZamykaSie)
     EXPECT_TRUE(okno.isNull());
 }
 
-TEST_F(PodgladTest, ZapisIOdczytRaportu)
-{
-    otworz();
-    QTemporaryDir dir;
-    const QString plik = dir.filePath(QStringLiteral("zapis"));
-    okno->askSaveName = [&](const QString& tytul, const QString& filtr) {
-        EXPECT_EQ(tytul, QStringLiteral("Zapisz raport"));
-        EXPECT_TRUE(filtr.startsWith(QStringLiteral("plik QuickReport(*.QRP)|*.QRP")));
-        return plik;
-    };
-    okno->SaveClick();
-    ASSERT_TRUE(QFile::exists(plik + QStringLiteral(".QRP")));
-
-    QFile zly(dir.filePath(QStringLiteral("zly.QRP")));
-    ASSERT_TRUE(zly.open(QIODevice::WriteOnly));
-    zly.write("to nie jest raport");
-    zly.close();
-    const QStringList odpowiedzi = {dir.filePath(QStringLiteral("brak.QRP")), zly.fileName(), plik + QStringLiteral(".QRP")};
-    int i = 0;
-    okno->askOpenName = [&](const QString&, const QString&) { return odpowiedzi.at(i++); };
-    okno->LoadClick();
-    okno->LoadClick();
-    ASSERT_EQ(komunikaty.size(), 2);
-    EXPECT_EQ(komunikaty.at(0), QStringLiteral("Plik nie istnieje"));
-    EXPECT_TRUE(komunikaty.at(1).startsWith(QStringLiteral("Wystąpił nieoczekiwany błąd\r\n"))) << komunikaty.at(1).toStdString();
-    EXPECT_EQ(drukarka.pageCount(), 5);
-    okno->LoadClick();
-    EXPECT_EQ(komunikaty.size(), 2);
-    EXPECT_EQ(TQRStandardPreview::PreviewTitle, plik + QStringLiteral(".QRP"));
-    EXPECT_TRUE(okno->loadedReport);
-    EXPECT_EQ(okno->QRPreview->pageNumber(), 1);
-    EXPECT_EQ(panel(1), QStringLiteral("Strona 1 z 5"));
-}
-
 // Every choice of the toolbar reaches the live printer, the report and its composite; printing
 // from the window uses them.
 TEST_F(PodgladTest, WyboryDrukarkiTrafiajaDoRaportuIZlozonego)
@@ -428,42 +391,16 @@ TEST_F(PodgladTest, WyboryDrukarkiTrafiajaDoRaportuIZlozonego)
     okno->podajnik->setCurrentIndex(2);
     okno->podajnikChange();
 
-    const int przed = [] {
-        cups_job_t* jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "kiosk-tace", 0, CUPS_WHICHJOBS_ALL);
-        int id = 0;
-        for (int i = 0; i < n; ++i)
-            id = qMax(id, jobs[i].id);
-        cupsFreeJobs(n, jobs);
-        return id;
-    }();
+    const int przed = druk::ostatnieZadanie();
     klawisz(Qt::Key_F9);
     EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "kiosk-tace", 0, CUPS_WHICHJOBS_ALL);
-    int id = 0;
-    for (int i = 0; i < n; ++i)
-        id = qMax(id, jobs[i].id);
-    cupsFreeJobs(n, jobs);
+    const int id = druk::ostatnieZadanie();
     ASSERT_GT(id, przed);
     const auto z = druk::zadanie(id);
     EXPECT_EQ(z.value("copies"), "3");
     EXPECT_EQ(z.value("media-source"), "tray-1");
     EXPECT_EQ(z.value("sides"), "two-sided-long-edge");
     EXPECT_EQ(z.value("job-name"), "Raport próbny");
-}
-
-} // namespace
-
-namespace {
-
-bool widoczny(QToolButton* b)
-{
-    auto* bar = qobject_cast<QToolBar*>(b->parentWidget());
-    for (QAction* a : bar->actions())
-        if (bar->widgetForAction(a) == b)
-            return a->isVisible();
-    return false;
 }
 
 } // namespace
@@ -477,11 +414,11 @@ TEST_F(PodgladTest, KontrolerPodgladuUkrywaPrzyciski)
     k.showThumbs = false;
     raport.previewSetup = &k;
     otworz();
-    EXPECT_FALSE(widoczny(okno->Print));
-    EXPECT_FALSE(widoczny(okno->SaveReport));
-    EXPECT_FALSE(widoczny(okno->FindButton));
-    EXPECT_TRUE(widoczny(okno->LoadReport));
-    EXPECT_TRUE(widoczny(okno->nextPage));
+    EXPECT_FALSE(podglad::oferowany(okno->Print));
+    EXPECT_FALSE(podglad::oferowany(okno->SaveReport));
+    EXPECT_FALSE(podglad::oferowany(okno->FindButton));
+    EXPECT_TRUE(podglad::oferowany(okno->LoadReport));
+    EXPECT_TRUE(podglad::oferowany(okno->nextPage));
     EXPECT_FALSE(okno->Tabs->isVisible());
     EXPECT_EQ(panel(3), QStringLiteral("Raport próbny"));
 }

@@ -48,23 +48,12 @@ protected:
 
     QMap<QString, QString> drukuj(Tpotw_zab_wydr& forma, TWydruk td)
     {
-        const int przed = ostatnie_zadanie();
+        const int przed = druk::ostatnieZadanie();
         td.drukarka = QStringLiteral("kiosk-tace");
         forma.drukuj(td);
-        const int id = ostatnie_zadanie();
+        const int id = druk::ostatnieZadanie();
         EXPECT_GT(id, przed) << "no job was sent";
         return id > przed ? druk::zadanie(id) : QMap<QString, QString>{};
-    }
-
-    static int ostatnie_zadanie()
-    {
-        cups_job_t* jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "kiosk-tace", 0, CUPS_WHICHJOBS_ALL);
-        int id = 0;
-        for (int i = 0; i < n; ++i)
-            id = qMax(id, jobs[i].id);
-        cupsFreeJobs(n, jobs);
-        return id;
     }
 
     static QString wyjscie() { return druk::wyjscie(QStringLiteral("kiosk-tace")); }
@@ -258,7 +247,7 @@ TEST_F(PodgladWydrukuTest, PodgladZamiastWydruku)
             }
     });
     zegar.start(20);
-    const int przed = druk::cupsTestowy() ? ostatnie_zadanie() : 0;
+    const int przed = druk::cupsTestowy() ? druk::ostatnieZadanie() : 0;
     Tpotw_zab_wydr_bon forma;
     TWydruk td;
     td.id_tabeli = 2;
@@ -272,7 +261,7 @@ TEST_F(PodgladWydrukuTest, PodgladZamiastWydruku)
     const QString gosc = sql_wartosc(QStringLiteral("select IMIE || ' ' || NAZWISKO from SPA_DOCHODZACY where ID = 1"), {}, {}).toString();
     EXPECT_TRUE(tytul.startsWith(QStringLiteral("Podgląd raportu: POTWIERDZENIE WYKONANIA ZABIEGU ") + gosc)) << tytul.toStdString();
     if (druk::cupsTestowy()) {
-        EXPECT_EQ(ostatnie_zadanie(), przed); // nothing printed
+        EXPECT_EQ(druk::ostatnieZadanie(), przed); // nothing printed
     }
 }
 

@@ -23,17 +23,6 @@ int liczba_zadan(const char* kolejka)
     return n;
 }
 
-int ostatnie_zadanie(const char* kolejka)
-{
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kolejka, 0, CUPS_WHICHJOBS_ALL);
-    int id = 0;
-    for (int i = 0; i < n; ++i)
-        id = qMax(id, jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    return id;
-}
-
 // The treatment screen of a station whose confirmation printer is the test printer.
 class DrukPotwTest : public StanowiskoZabiegowe {
 protected:
@@ -83,7 +72,7 @@ TEST_F(DrukPotwTest, PoPotwierdzeniuDrukujeWybranyWydruk)
         EXPECT_EQ(komunikat, QString());
         EXPECT_EQ(po_odmowie, przed);
         ASSERT_EQ(po_potwierdzeniu, przed + 1);
-        const auto z = druk::zadanie(ostatnie_zadanie("kiosk-tace"));
+        const auto z = druk::zadanie(druk::ostatnieZadanie("kiosk-tace"));
         EXPECT_EQ(z.value("copies", "1"), "1");
         EXPECT_TRUE(z.value("job-name").startsWith("POTWIERDZENIE WYKONANIA ZABIEGU ")) << z.value("job-name").toStdString();
         EXPECT_EQ(rozmiar_wydruku(), QString::fromLatin1(c.papier));

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "druk_cups.h"
@@ -284,4 +285,20 @@ TEST(Pdf, StronyWRozmiarzePapieru)
     const double wysokosc = m.captured(2).toDouble() - m.captured(1).toDouble();
     EXPECT_GT(wysokosc, 11.0);
     EXPECT_LT(wysokosc, 16.0);
+}
+
+// Printouts are written in the middle of a screen's work: writing the file runs none of the
+// program's pending events (a tap must not start something else half-way through).
+TEST(Pdf, ZapisNieUruchamiaOczekujacychZdarzen)
+{
+    QTemporaryDir dir;
+    RaportTestowy r;
+    ReportPrinter d;
+    d.generate(r, false);
+    bool uruchomione = false;
+    QTimer::singleShot(0, [&] { uruchomione = true; });
+    ASSERT_TRUE(d.writePdf(dir.filePath(QStringLiteral("r.pdf")), nullptr));
+    EXPECT_FALSE(uruchomione);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(uruchomione);
 }

@@ -1,0 +1,108 @@
+#include "app/dyspozycja.h"
+#include "app/glowne.h"
+#include "app/podsystemy.h"
+#include "canteen/stolowka.h"
+#include "canteen/stolowka_info.h"
+#include "canteen/trasy_stolowki.h"
+#include "data/bazy_operacje.h"
+#include "data/polaczenie.h"
+#include "platform/inifile.h"
+#include "support/envguard.h"
+#include "support/fixtures.h"
+#include "support/podgladany_ekran.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DyspozycjaStolowkiTest : public BazaTest {
+protected:
+    void SetUp() override
+    {
+        BazaTest::SetUp();
+        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
+        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
+        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        forma->ustawienia.tryb = TrybStacji::stolowka;
+        forma->ustawienia.mpz = true;
+        zarejestruj_trasy_stolowki(forma->ekrany, podglad.pokaz(), [] {
+            UstawieniaStolowki u;
+            u.Stolowka = 1;
+            return u;
+        });
+        ustaw_sluchacza_komunikatow([this](const QString& t, const QColor&) { banery << t; });
+    }
+    void TearDown() override
+    {
+        ustaw_sluchacza_komunikatow({});
+        forma.reset();
+        BazaTest::TearDown();
+    }
+    void karta(const QString& kod)
+    {
+        banery.clear();
+        forma->Edit1->setText(kod);
+        obsluz_karte(*forma, kod);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<EnvGuard> program;
+    std::unique_ptr<TValmorentaKiosk_lumera> forma;
+    PodgladanyEkran<Ttryb_stolowka> podglad;
+    QStringList banery;
+};
+
+// The canteen employee's card opens canteen mode; the meal is written in her name. With
+// "minimise after locking" the main form goes down behind the closed screen.
+TEST_F(DyspozycjaStolowkiTest, CanteenCardOpensCanteenMode)
+{
+    int wpisow = -1;
+    podglad.gdy_pokazany = [&](Ttryb_stolowka& e) {
+        EXPECT_EQ(e.id_pracownika, 3);
+        EXPECT_EQ(e.lista1->rowCount(), 9); // breakfast counted for canteen 1
+        e.pokaz_info = [](Tstol_info&) { return 1; };
+        e.Edit1->setText(QStringLiteral("$Z90"));
+        QTest::keyClick(e.Edit1, Qt::Key_Return);
+        wpisow = sql_wartosc(QStringLiteral("select count(*) from STOLOWKI_WEJSCIA where ID_KONSUMENTA = 90 and ID_OPERATORA = 3 and POSILEK = 'S'"),
+                             {}, {})
+                     .toInt();
+        QTest::mouseClick(e.Image2, Qt::LeftButton);
+    };
+    karta(QStringLiteral("$$3"));
+    EXPECT_EQ(podglad.otwarcia, 1);
+    EXPECT_FALSE(podglad.zamkniety_przez_test);
+    EXPECT_EQ(wpisow, 1);
+    EXPECT_TRUE(forma->isMinimized());
+}
+
+TEST_F(DyspozycjaStolowkiTest, WithoutTheRightsNoCanteenMode)
+{
+    karta(QStringLiteral("$$4"));
+    EXPECT_EQ(podglad.otwarcia, 0);
+    EXPECT_TRUE(banery.contains(QStringLiteral("Nie masz uprawnień!")));
+}
+
+// The program's registry opens canteen mode on its route.
+TEST(TrasyStolowki, TheProgramRegistersCanteenMode)
+{
+    RejestrEkranow rejestr;
+    zarejestruj_trasy_podsystemow(rejestr);
+    ASSERT_TRUE(rejestr.zarejestrowana(Trasa::tryb_stolowki));
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [] {
+        if (auto* e = qobject_cast<Ttryb_stolowka*>(QApplication::activeModalWidget()))
+            e->done(2);
+    });
+    t.start(10);
+    EXPECT_EQ(rejestr.otworz(Trasa::tryb_stolowki).wynik, 2);
+}
+
+} // namespace

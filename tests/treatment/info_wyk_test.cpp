@@ -1,0 +1,335 @@
+#include "app/dyspozycja.h"
+#include "app/glowne.h"
+#include "controls/sAddictRichEdit.h"
+#include "data/bazy_operacje.h"
+#include "data/polaczenie.h"
+#include "data/zegary.h"
+#include "fb/dataset.h"
+#include "fb/statement.h"
+#include "platform/inifile.h"
+#include "platform/settingsstore.h"
+#include "screens/TimeOut.h"
+#include "screens/pytaj.h"
+#include "support/envguard.h"
+#include "support/fixtures.h"
+#include "support/modalne.h"
+#include "support/podgladany_ekran.h"
+#include "treatment/trasy_zabiegow.h"
+#include "treatment/klawiatura_dotykowa.h"
+#include "treatment/prac_info.h"
+#include "treatment/zab_wyk_info.h"
+#include "widgets/clicklabel.h"
+#include "widgets/htmllabel.h"
+#include "widgets/minihtml.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A treatment-room station of group 1; the therapist (operator 1) opens the screen with the
+// card and the notes window of a row. Treatment 1 carries the therapist's earlier note
+// "Pacjentka zgłasza ból przy ucisku."; treatment 8 has none.
+class InfoWykTest : public BazaTest {
+protected:
+    void SetUp() override
+    {
+        BazaTest::SetUp();
+        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
+        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
+        rejestr().deleteKey(klucz_stacji);
+        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
+        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        forma->ustawienia.tryb = TrybStacji::zabiegi;
+        forma->ustawienia.pracownik_timeout = 45;
+        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
+        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
+        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
+        ustaw_zastepstwo_pytaj([this](const QString& t, int, bool) {
+            komunikaty << t;
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        ustaw_zastepstwo_pytaj({});
+        zegary::ustaw_lokalny({});
+        forma.reset();
+        rejestr().deleteKey(klucz_stacji);
+        BazaTest::TearDown();
+    }
+
+    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
+
+    // Opens the notes window of treatment `id` (source Z) and runs `f` on it while it is shown.
+    void w_oknie(int id, const std::function<void(Tinfo_wyk*)>& f)
+    {
+        bool pokazane = false;
+        podglad.otwarcia = 0;
+        podglad.gdy_pokazany = [&](Tp_info& e) {
+            const auto obserwator = gdy_modalne<Tinfo_wyk>([&](Tinfo_wyk* o) {
+                pokazane = true;
+                f(o);
+                if (o->isVisible())
+                    o->done(99);
+            });
+            e.pokaz_okno_info(QStringLiteral("Z"), id);
+        };
+        forma->Edit1->setText(QStringLiteral("$$1"));
+        obsluz_karte(*forma, QStringLiteral("$$1"));
+        ASSERT_EQ(podglad.otwarcia, 1);
+        ASSERT_TRUE(pokazane);
+    }
+
+    void wykonaj(fb::Connection* c, const QString& sql)
+    {
+        fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
+        t.start();
+        fb::Statement s(&t);
+        s.setSql(sql);
+        s.execute();
+        t.commit();
+    }
+
+    // The therapist's note on a treatment: "OPIS|ZD_NIEP", empty when there is none.
+    QString uwaga(int id)
+    {
+        auto c = testy::polacz(kopia->sciezka());
+        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
+        t.start();
+        fb::Dataset q(&t);
+        q.setSql(QStringLiteral("select OPIS, ZD_NIEP from KURACJUSZE_ZAB_OPISY where ID_KUR_ZAB = :ID and ID_OPER = 1"));
+        q.setParam(QStringLiteral("ID"), id);
+        q.open();
+        return q.isEmpty() ? QString() : q.field("OPIS").asString() + "|" + q.field("ZD_NIEP").asString();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<EnvGuard> program;
+    std::unique_ptr<TValmorentaKiosk_lumera> forma;
+    PodgladanyEkran<Tp_info> podglad;
+    QStringList komunikaty;
+};
+
+enum class Zamkniecie { Przycisk, F10, Esc, CzasMinal };
+
+void zamknij(Tinfo_wyk* o, Zamkniecie z)
+{
+    switch (z) {
+    case Zamkniecie::Przycisk: QTest::mouseClick(o->Image3, Qt::LeftButton); break;
+    case Zamkniecie::F10: QTest::keyClick(o->uwagi_do_wyk, Qt::Key_F10); break;
+    case Zamkniecie::Esc: QTest::keyClick(o->uwagi_do_wyk, Qt::Key_Escape); break;
+    case Zamkniecie::CzasMinal: o->TimeOut1->OnTimeOut(); break;
+    }
+}
+
+// What the window shows for a row with notes for the performer and an earlier note.
+TEST_F(InfoWykTest, ShowsDetailsPlanAndTheEarlierNote)
+{
+    QString dane, imie, uwagi, opis, zdjecie;
+    bool strona_uwag = false, strona_wyk = false, pisownia = true;
+    int rzad_dnia_kolumn = 0, wiersze = 0;
+    w_oknie(1, [&](Tinfo_wyk* o) {
+        dane = widgets::plainText(o->dane->html());
+        imie = o->imienazwisko->text();
+        uwagi = o->uwagi->text();
+        opis = o->uwagi_do_wyk->toPlainText();
+        zdjecie = o->HTMLabel1->html();
+        strona_uwag = o->pc1->isTabVisible(1) && o->pc1->currentIndex() == 1;
+        strona_wyk = o->pc1->isTabVisible(2);
+        pisownia = o->uwagi_do_wyk->watchesSpelling();
+        wiersze = o->AdvStringGrid1->rowCount();
+        if (wiersze > 0)
+            rzad_dnia_kolumn = o->AdvStringGrid1->columnSpan(0, 0);
+        zamknij(o, Zamkniecie::Przycisk);
+    });
+    EXPECT_TRUE(dane.startsWith("Pobyt: ")) << dane.toStdString();
+    EXPECT_TRUE(dane.contains("Lekarz: dr Piotr Lis")) << dane.toStdString();
+    EXPECT_TRUE(dane.contains("Status: Niewykonany")) << dane.toStdString();
+    EXPECT_TRUE(imie.contains("Kowalska"));
+    EXPECT_EQ(uwagi, "Uwaga na kręgosłup szyjny");
+    EXPECT_EQ(opis, "Pacjentka zgłasza ból przy ucisku.");
+    EXPECT_TRUE(zdjecie.contains("height=\"133\" width=\"109\""));
+    EXPECT_TRUE(strona_uwag);
+    EXPECT_TRUE(strona_wyk);
+    EXPECT_FALSE(pisownia); // no checker is assigned here
+    if (wiersze > 0) {
+        EXPECT_EQ(rzad_dnia_kolumn, 2); // the plan starts with a merged day row
+    }
+    // Nothing changed: nothing written, no message.
+    EXPECT_EQ(uwaga(1), "Pacjentka zgłasza ból przy ucisku.|N");
+    EXPECT_TRUE(komunikaty.isEmpty());
+}
+
+// The day plan of two days: a merged day row before each day's entries, the item colours
+// alternating afresh after each day row, the end time only for kind 'P', the place in maroon.
+TEST_F(InfoWykTest, DayPlanOfTwoDays)
+{
+    auto c = testy::polacz(kopia->sciezka());
+    wykonaj(c.get(), "delete from KIOSK_PLAN_POZYCJE where TYP_OSOBY = 'K' and ID_OSOBY = 2");
+    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
+                     "values (9001, 'K', 2, current_date, '08:05', '08:35', 'P', 'Masaż', 'Gab. 1')");
+    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
+                     "values (9002, 'K', 2, current_date, '12:00', '13:00', 'O', 'Obiad', null)");
+    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
+                     "values (9003, 'K', 2, current_date + 1, '09:00', null, 'P', 'Kąpiel', null)");
+    c.reset();
+    QStringList komorki, tla;
+    QList<int> scalone;
+    w_oknie(8, [&](Tinfo_wyk* o) {
+        QTableWidget* g = o->AdvStringGrid1;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            scalone << g->columnSpan(r, 0);
+            komorki << g->item(r, 0)->text() + " | " + (g->item(r, 1) ? g->item(r, 1)->text() : QString());
+            tla << g->item(r, 0)->background().color().name();
+        }
+        QTest::keyClick(o->uwagi_do_wyk, Qt::Key_Escape);
+    });
+    ASSERT_EQ(komorki.size(), 5);
+    EXPECT_EQ(scalone, (QList<int>{2, 1, 1, 2, 1}));
+    EXPECT_EQ(komorki[1], "<p align=\"center\"><font color=\"clBlack\">08<sup>05</sup>-08<sup>35</sup></font></p> | "
+                          "<p align=\"left\"><font color=\"clBlack\">Masaż</font><font color=\"clMaroon\" size=\"12\"> (Gab. 1)</font></p>");
+    EXPECT_TRUE(komorki[2].startsWith("<p align=\"center\"><font color=\"clBlack\">12<sup>00</sup></font></p>")) << komorki.join("\n").toStdString();
+    EXPECT_EQ(tla, (QStringList{"#ffffff", "#cbe0ff", "#e7e7e7", "#ffffff", "#cbe0ff"}));
+}
+
+// The save table: what each way of closing writes.
+TEST_F(InfoWykTest, SaveOnClosing)
+{
+    struct Przypadek {
+        const char* nazwa;
+        int id;
+        bool wyczysc;
+        const char* wpisz;
+        bool flaga;
+        Zamkniecie jak;
+        const char* oczekiwana; // the stored "OPIS|ZD_NIEP"
+    } przypadki[] = {
+        {"new note by F10", 8, false, "Bez uwag", false, Zamkniecie::F10, "Bez uwag|N"},
+        {"new note with adverse event by Esc", 8, false, "Zaczerwienienie", true, Zamkniecie::Esc, "Zaczerwienienie|T"},
+        {"adverse event without text writes nothing", 8, false, "", true, Zamkniecie::Przycisk, ""},
+        {"time-out saves like the button", 8, false, "Po czasie", false, Zamkniecie::CzasMinal, "Po czasie|N"},
+        {"flag change alone rewrites the note", 1, false, "", true, Zamkniecie::Przycisk,
+         "Pacjentka zgłasza ból przy ucisku.|T"},
+        {"cleared note is one space", 1, true, "", false, Zamkniecie::F10, " |N"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        TearDown();
+        SetUp();
+        w_oknie(p.id, [&](Tinfo_wyk* o) {
+            if (p.wyczysc)
+                o->uwagi_do_wyk->clear();
+            QTest::keyClicks(o->uwagi_do_wyk, QString::fromUtf8(p.wpisz));
+            if (p.flaga) {
+                o->pc1->setCurrentWidget(o->uw_do_wyk);
+                QCoreApplication::processEvents(); // lays the page out
+                QTest::mouseClick(o->zdarz_niep, Qt::LeftButton);
+            }
+            zamknij(o, p.jak);
+            EXPECT_FALSE(o->isVisible());
+        });
+        EXPECT_EQ(uwaga(p.id), QString::fromUtf8(p.oczekiwana));
+        EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join("/").toStdString();
+    }
+}
+
+// A procedure that fails (another station holds the note) saves nothing and says so with
+// the server's message; the window still closes.
+TEST_F(InfoWykTest, FailingProcedureIsReportedAndNothingIsSaved)
+{
+    auto inna = testy::polacz(kopia->sciezka());
+    fb::Transaction blokada(inna.get(), fb::TransactionKind::ReadCommitted);
+    blokada.start();
+    {
+        fb::Statement s(&blokada);
+        s.setSql(QStringLiteral("update KURACJUSZE_ZAB_OPISY set KIEDY = KIEDY where ID_KUR_ZAB = 1"));
+        s.execute();
+    }
+    bool zamkniete = false;
+    w_oknie(1, [&](Tinfo_wyk* o) {
+        o->uwagi_do_wyk->clear();
+        QTest::keyClicks(o->uwagi_do_wyk, QStringLiteral("Nowa tresc"));
+        zamknij(o, Zamkniecie::Przycisk);
+        zamkniete = !o->isVisible();
+    });
+    blokada.rollback();
+    EXPECT_TRUE(zamkniete);
+    ASSERT_EQ(komunikaty.size(), 1);
+    EXPECT_TRUE(komunikaty[0].startsWith("Błąd zapisu danych!\n")) << komunikaty[0].toStdString();
+    EXPECT_TRUE(komunikaty[0].contains("conflict", Qt::CaseInsensitive)) << komunikaty[0].toStdString();
+    EXPECT_EQ(uwaga(1), "Pacjentka zgłasza ból przy ucisku.|N");
+}
+
+// A commit that the database refuses leaves no half-saved note behind.
+TEST_F(InfoWykTest, RefusedCommitIsReportedAndRolledBack)
+{
+    auto c = testy::polacz(kopia->sciezka());
+    wykonaj(c.get(), QStringLiteral("create exception E_ODRZUCONE 'Zatwierdzenie odrzucone'"));
+    wykonaj(c.get(), QStringLiteral("create trigger T_ODRZUC_ZATWIERDZENIE on transaction commit as begin "
+                                    "if (exists(select 1 from KURACJUSZE_ZAB_OPISY where OPIS starting with 'ODRZUC')) "
+                                    "then exception E_ODRZUCONE; end"));
+    c.reset();
+    w_oknie(8, [&](Tinfo_wyk* o) {
+        QTest::keyClicks(o->uwagi_do_wyk, QStringLiteral("ODRZUCONA uwaga"));
+        zamknij(o, Zamkniecie::F10);
+    });
+    ASSERT_EQ(komunikaty.size(), 1);
+    EXPECT_TRUE(komunikaty[0].startsWith("Błąd zapisu danych!\n"));
+    EXPECT_TRUE(komunikaty[0].contains("Zatwierdzenie odrzucone")) << komunikaty[0].toStdString();
+    EXPECT_EQ(uwaga(8), "");
+}
+
+// The touch keyboard types into the note (Shift for one capital, Polish letters, backspace),
+// and what it typed is saved.
+TEST_F(InfoWykTest, TouchKeyboardTypesTheNote)
+{
+    QImage obraz;
+    w_oknie(8, [&](Tinfo_wyk* o) {
+        o->pc1->setCurrentWidget(o->uw_do_wyk);
+        QCoreApplication::processEvents();
+        auto klik = [o](const QString& k) {
+            TMyKeyboardButton* b = o->klawiatura->klawisz(k);
+            ASSERT_NE(b, nullptr) << k.toStdString();
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        for (const char* k : {"Shift", "b", "ó", "l", "x", "⌫", " ", "ł", "Shift", "ę"})
+            klik(QString::fromUtf8(k));
+        obraz = o->klawiatura->grab().toImage();
+        QTest::keyClick(o->uwagi_do_wyk, Qt::Key_F10);
+    });
+    EXPECT_EQ(uwaga(8), "Ból łĘ|N");
+    EXPECT_FALSE(obraz.isNull());
+}
+
+// Font sizes: a stored 9 counts as 10; the chosen sizes are stored when the window closes.
+TEST_F(InfoWykTest, FontSizesAreKeptInTheSettings)
+{
+    rejestr().writeString(klucz_stacji, QStringLiteral("CzcionkaUwag"), QStringLiteral("9"));
+    rejestr().writeString(klucz_stacji, QStringLiteral("CzcionkaUwagDoWyk"), QStringLiteral("12"));
+    int przed_uwag = 0, przed_wyk = 0, punkty = 0;
+    w_oknie(1, [&](Tinfo_wyk* o) {
+        przed_uwag = o->rozmiar_uwag();
+        przed_wyk = o->rozmiar_uwag_do_wyk();
+        QTest::mouseClick(o->p8, Qt::LeftButton);
+        punkty = o->uwagi->font().pointSize();
+        QTest::keyClick(o->uwagi_do_wyk, Qt::Key_Escape);
+    });
+    EXPECT_EQ(przed_uwag, 10);
+    EXPECT_EQ(przed_wyk, 12);
+    EXPECT_EQ(punkty, 8);
+    EXPECT_EQ(rejestr().readInteger(klucz_stacji, QStringLiteral("CzcionkaUwag"), 0), 8);
+    EXPECT_EQ(rejestr().readInteger(klucz_stacji, QStringLiteral("CzcionkaUwagDoWyk"), 0), 12);
+}
+
+} // namespace
