@@ -83,6 +83,32 @@ TEST_F(DyspozycjaStolowkiTest, CanteenCardOpensCanteenMode)
     EXPECT_TRUE(forma->isMinimized());
 }
 
+// The version label and the logo reach remote support and the settings through the
+// station's routes, the settings with the main form's value.
+TEST_F(DyspozycjaStolowkiTest, VersionLabelAndSettingsGoThroughTheRoutes)
+{
+    int zdalny = 0;
+    const UstawieniaStacji* widziane = nullptr;
+    forma->ekrany.zarejestruj(Trasa::serwis_zdalny, [&](const ZadanieEkranu&) {
+        ++zdalny;
+        return WynikEkranu{ekran_ok};
+    });
+    forma->ekrany.zarejestruj(Trasa::ustawienia, [&](const ZadanieEkranu& z) {
+        widziane = z.ustawienia;
+        return WynikEkranu{ekran_ok};
+    });
+    podglad.gdy_pokazany = [&](Ttryb_stolowka& e) {
+        QTest::mouseDClick(e.wersja, Qt::LeftButton);
+        ASSERT_TRUE(e.ustawienia_stacji);
+        e.ustawienia_stacji();
+        e.done(2);
+    };
+    karta(QStringLiteral("$$3"));
+    EXPECT_EQ(podglad.otwarcia, 1);
+    EXPECT_EQ(zdalny, 1);
+    EXPECT_EQ(widziane, &forma->ustawienia);
+}
+
 TEST_F(DyspozycjaStolowkiTest, WithoutTheRightsNoCanteenMode)
 {
     karta(QStringLiteral("$$4"));

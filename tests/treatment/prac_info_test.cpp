@@ -122,6 +122,22 @@ TEST_F(PInfoTest, TherapistCardListsTheGroupsTreatmentsOfTheDayInOrder)
 }
 
 // The overdue marks follow the station clock and only the not-performed list.
+// A double-click on the version label opens remote support through the station's registry.
+TEST_F(PInfoTest, VersionLabelOpensRemoteSupportThroughItsRoute)
+{
+    int zdalny = 0;
+    forma->ekrany.zarejestruj(Trasa::serwis_zdalny, [&](const ZadanieEkranu&) {
+        ++zdalny;
+        return WynikEkranu{ekran_ok};
+    });
+    na_ekranie([&](Tp_info& e) {
+        QTest::mouseClick(e.wersja, Qt::LeftButton);
+        EXPECT_EQ(zdalny, 0);
+        QTest::mouseDClick(e.wersja, Qt::LeftButton);
+    });
+    EXPECT_EQ(zdalny, 1);
+}
+
 TEST_F(PInfoTest, OverdueMarksFollowTheStationClock)
 {
     struct {
