@@ -25,7 +25,6 @@ UstawieniaStolowki wczytaj_ustawienia_stolowki(platform::SettingsStore& r)
     u.Wejscie = r.readInteger(kKlucz, QStringLiteral("Wejscie"), 0);
     u.BlokowaniePotwierdzaniaInnejStolowki =
         r.readBool(kKlucz, QStringLiteral("BlokowaniePotwierdzaniaInnejStolowki"), false);
-    u.MinimalizujPoZablokowaniu = r.readBool(kKlucz, QStringLiteral("MinimalizujPoZablokowaniu"), false);
     return u;
 }
 

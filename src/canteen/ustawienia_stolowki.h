@@ -14,7 +14,6 @@ struct UstawieniaStolowki {
     int Wejscie = 0;    // entry number written with each meal
     // True allows confirming a meal for a patient of another canteen (despite its name).
     bool BlokowaniePotwierdzaniaInnejStolowki = false;
-    bool MinimalizujPoZablokowaniu = false;
 
     // The canteen a confirmed meal is written with: the second canteen for its own
     // patients, else the first one when configured, else the second (never an unset -1
