@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -124,6 +125,9 @@ void Tp_info::zbuduj_zakladki(QVBoxLayout* glowny)
     udw->setObjectName(QStringLiteral("udw"));
     pc1->addTab(zabiegi, QStringLiteral("Zabiegi"));
     pc1->addTab(udw, QStringLiteral("Statystyka"));
+    // 50-pixel tabs of 21-pixel text: the day panel and the page arrows beside them are as
+    // high as the tabs, so lower tabs would cut them.
+    pc1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 50px; font: 21px \"Tahoma\"; padding: 0 16px; }"));
 
     auto* rog = new QWidget(pc1);
     auto* rogl = new QHBoxLayout(rog);
@@ -453,7 +457,7 @@ void Tp_info::UstawKolory()
 {
     const bool k = wysoki_kontrast;
     const widgets::ScreenColors barwy = widgets::screenColors(k);
-    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::colorPanel(PanelSrodek, barwy);
     widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
     widgets::setBackground(PanelDol, barwy.bottomBar);
     {
@@ -461,10 +465,7 @@ void Tp_info::UstawKolory()
         p.setColor(QPalette::WindowText, barwy.clockText);
         Czas->setPalette(p);
     }
-    QPalette p = lista->palette();
-    p.setColor(QPalette::Base, barwy.listBase);
-    p.setColor(QPalette::Text, barwy.listText);
-    lista->setPalette(p);
+    widgets::colorList(lista, barwy);
     lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Zdjęcie", "Opis", "Uwagi"};
     for (int c = 0; c < 4; ++c) {
@@ -477,8 +478,7 @@ void Tp_info::UstawKolory()
     t.setColor(QPalette::Text, barwy.listText);
     t.setColor(QPalette::Highlight, barwy.selection);
     tabs->setPalette(t);
-    pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
-                         : QString());
+    widgets::colorPages(pc1, k);
 }
 
 void Tp_info::PokazDzien()
