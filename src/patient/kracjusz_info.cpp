@@ -324,6 +324,7 @@ void Tk_info::ustaw_kolumny(TDBAdvStringGrid* grid)
         grid->setColWidths(c++, k.szerokosc);
     }
     grid->Loaded();
+    widgets::stretchColumn(grid, 0);
 }
 
 void Tk_info::dodaj_pola(fb::Dataset* ds, const QString& pole_jm, bool jm_male)

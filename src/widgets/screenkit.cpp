@@ -120,6 +120,15 @@ void colorList(QAbstractItemView* list, const ScreenColors& colors)
     list->viewport()->update();
 }
 
+void stretchColumn(QAbstractItemView* list, int column)
+{
+    auto* table = qobject_cast<QTableView*>(list);
+    if (!table)
+        return;
+    table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 void colorPages(QTabWidget* pages, bool highContrast)
 {
     if (!highContrast) {

@@ -70,6 +70,10 @@ void colorPanel(QWidget* panel, const ScreenColors& colors);
 // normal look would not come back.
 void colorList(QAbstractItemView* list, const ScreenColors& colors);
 
+// Every column of a list stays in view: the given column takes the width the others leave
+// (the design widths are for a 1024-pixel screen), so no horizontal scroll bar hides one.
+void stretchColumn(QAbstractItemView* list, int column);
+
 // Pages and tabs in the scheme (black pages, yellow tab text in high contrast).
 void colorPages(QTabWidget* pages, bool highContrast);
 
