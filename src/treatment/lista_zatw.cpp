@@ -81,6 +81,7 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     if (p_info)
         lista_w->setPictureContainer(&p_info->kontener);
     lista_w->Loaded();
+    widgets::stretchColumn(lista_w, 1);
     lista_w->setRowHeights(0, 33);
 
     connect(Image4, &widgets::ClickLabel::clicked, this, [this] { done(2); });

@@ -304,6 +304,7 @@ void Tp_info::przygotuj_liste()
     lista->Loaded();
     lista->setRowHeights(0, 33);
     lista->setDataSource(IBlista);
+    widgets::stretchColumn(lista, 2);
 }
 
 void Tp_info::polacz_przyciski()
@@ -461,9 +462,11 @@ void Tp_info::UstawKolory()
     widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
     widgets::setBackground(PanelDol, barwy.bottomBar);
     {
-        QPalette p = Czas->palette();
-        p.setColor(QPalette::WindowText, barwy.clockText);
-        Czas->setPalette(p);
+        for (QWidget* w : {static_cast<QWidget*>(Czas), static_cast<QWidget*>(wersja), static_cast<QWidget*>(Image1)}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::WindowText, barwy.clockText);
+            w->setPalette(p);
+        }
     }
     widgets::colorList(lista, barwy);
     lista->setSelectionColor(barwy.selection);

@@ -114,6 +114,7 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     if (p_info)
         lista->setPictureContainer(&p_info->kontener);
     lista->Loaded();
+    widgets::stretchColumn(lista, 1);
     lista->setRowHeights(0, 33);
     if (p_info) {
         lista->setDataSource(p_info->IBQuery2);

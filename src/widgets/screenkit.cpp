@@ -131,9 +131,12 @@ void stretchColumn(QAbstractItemView* list, int column)
 
 void colorPages(QTabWidget* pages, bool highContrast)
 {
+    QWidget* corner = pages->cornerWidget(Qt::TopRightCorner);
     if (!highContrast) {
         pages->setPalette(QPalette());
         pages->tabBar()->setPalette(QPalette());
+        if (corner)
+            corner->setPalette(QPalette());
         pages->setAutoFillBackground(false);
         return;
     }
@@ -144,6 +147,8 @@ void colorPages(QTabWidget* pages, bool highContrast)
         p.setColor(role, Qt::yellow);
     pages->setPalette(p);
     pages->tabBar()->setPalette(p);
+    if (corner)
+        corner->setPalette(p);
     pages->setAutoFillBackground(true);
 }
 
