@@ -11,6 +11,7 @@ KIOSK_PACKAGES=(
   clang libclang-rt-14-dev socat
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth dbus fonts-dejavu-core fonts-liberation2 locales-all
+  xdotool x11-apps imagemagick
 )
 
 # Installs whatever of the list is missing (as root, or through sudo).
