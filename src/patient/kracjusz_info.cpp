@@ -240,6 +240,7 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     rogl->addWidget(Image3);
     rogl->addWidget(Image4);
     pc1->setCornerWidget(rog, Qt::TopRightCorner);
+    widgets::touchTabs(pc1, 50, 21);
     dane->addWidget(pc1, 1);
     srodek->addLayout(dane, 1);
 

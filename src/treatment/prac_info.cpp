@@ -127,7 +127,7 @@ void Tp_info::zbuduj_zakladki(QVBoxLayout* glowny)
     pc1->addTab(udw, QStringLiteral("Statystyka"));
     // 50-pixel tabs of 21-pixel text: the day panel and the page arrows beside them are as
     // high as the tabs, so lower tabs would cut them.
-    pc1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 50px; font: 21px \"Tahoma\"; padding: 0 16px; }"));
+    widgets::touchTabs(pc1, 50, 21);
 
     auto* rog = new QWidget(pc1);
     auto* rogl = new QHBoxLayout(rog);

@@ -129,6 +129,13 @@ void stretchColumn(QAbstractItemView* list, int column)
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void touchTabs(QTabWidget* pages, int height, int pixelSize)
+{
+    pages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; font: %2px \"Tahoma\"; padding: 0 16px; }")
+                                       .arg(height)
+                                       .arg(pixelSize));
+}
+
 void colorPages(QTabWidget* pages, bool highContrast)
 {
     QWidget* corner = pages->cornerWidget(Qt::TopRightCorner);

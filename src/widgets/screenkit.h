@@ -74,6 +74,10 @@ void colorList(QAbstractItemView* list, const ScreenColors& colors);
 // (the design widths are for a 1024-pixel screen), so no horizontal scroll bar hides one.
 void stretchColumn(QAbstractItemView* list, int column);
 
+// Tabs `height` pixels high with `pixelSize` text: buttons set beside the tabs (the corner
+// widget) are only as high as the tabs, so touch-sized ones need touch-sized tabs.
+void touchTabs(QTabWidget* pages, int height, int pixelSize);
+
 // Pages and tabs in the scheme (black pages, yellow tab text in high contrast).
 void colorPages(QTabWidget* pages, bool highContrast);
 
