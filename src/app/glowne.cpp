@@ -186,7 +186,16 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     Image1 = new widgets::ClickLabel(QString(), PanelDol);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(158, 39);
-    Image1->setScaledContents(true);
+    // The logo: the maker's name on the bar (a picture may replace it).
+    Image1->setText(QStringLiteral("LUMERA"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setColors(kolor_z_bgr(0x800000), Qt::white);
+    {
+        QFont fl = Image1->font();
+        fl.setPixelSize(24);
+        fl.setBold(true);
+        Image1->setFont(fl);
+    }
     Image1->setCursor(Qt::ArrowCursor);
     connect(Image1, &widgets::ClickLabel::doubleClicked, this, &TValmorentaKiosk_lumera::Image1DblClick);
     auto* dol = new QHBoxLayout(PanelDol);

@@ -242,6 +242,7 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     rogl->addWidget(Image3);
     rogl->addWidget(Image4);
     pc1->setCornerWidget(rog, Qt::TopRightCorner);
+    widgets::touchTabs(pc1, 50, 21);
     dane->addWidget(pc1, 1);
     srodek->addLayout(dane, 1);
 
@@ -328,6 +329,7 @@ void Tk_info::ustaw_kolumny(TDBAdvStringGrid* grid)
         grid->setColWidths(c++, k.szerokosc);
     }
     grid->Loaded();
+    widgets::stretchColumn(grid, 0);
 }
 
 void Tk_info::dodaj_pola(fb::Dataset* ds, const QString& pole_jm, bool jm_male)

@@ -1,5 +1,7 @@
 #include "screens/ekran_karty.h"
 
+#include "widgets/screenkit.h"
+
 #include "data/bazy_operacje.h"
 #include "reader/czytnik_rfid.h"
 #include "common/formatdaty.h"
@@ -90,6 +92,14 @@ TEkranKarty::TEkranKarty(QWidget* parent, bool wielkie_litery) : QDialog(parent)
     Czas->setObjectName(QStringLiteral("Czas"));
     Czas->setCursor(Qt::ArrowCursor);
     Czas->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    {
+        // The clock line of every screen: 29-pixel text; a long line is cut at its own end
+        // rather than pushed under the labels beside it.
+        QFont fc = Czas->font();
+        fc.setPixelSize(29);
+        Czas->setFont(fc);
+        Czas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
 
     Komunikat_t = new QTimer(this);
     Komunikat_t->setObjectName(QStringLiteral("Komunikat_t"));
@@ -229,6 +239,13 @@ bool TEkranKarty::przekieruj_klawisz(QWidget* odbiorca, QKeyEvent* e)
     QKeyEvent kopia(QEvent::KeyPress, k, e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
     QCoreApplication::sendEvent(Edit1, &kopia);
     return true;
+}
+
+void TEkranKarty::setVisible(bool visible)
+{
+    if (visible && isWindow() && !isVisible())
+        widgets::coverScreen(this);
+    QDialog::setVisible(visible);
 }
 
 void TEkranKarty::showEvent(QShowEvent* e)

@@ -56,6 +56,8 @@ public:
 
     // Cancel is result 2, as every caller of a screen expects.
     void reject() override { done(2); }
+    // A screen covers its display when shown, with or without a window manager.
+    void setVisible(bool visible) override;
 
 protected:
     // What the screen does with a code read on Enter (already upper case where it is).

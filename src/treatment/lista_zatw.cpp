@@ -84,6 +84,7 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     if (p_info)
         lista_w->setPictureContainer(&p_info->kontener);
     lista_w->Loaded();
+    widgets::stretchColumn(lista_w, 1);
     lista_w->setRowHeights(0, 33);
 
     connect(Image4, &widgets::ClickLabel::clicked, this, [this] { done(2); });
@@ -130,15 +131,12 @@ void Tlista_do_zatw::UstawKolory()
 {
     const bool k = wysoki_kontrast;
     const widgets::ScreenColors barwy = widgets::screenColors(k);
-    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::colorPanel(PanelSrodek, barwy);
     widgets::setBackground(PanelDol, barwy.bottomBar);
     QPalette c = Czas->palette();
     c.setColor(QPalette::WindowText, barwy.clockText);
     Czas->setPalette(c);
-    QPalette p = lista_w->palette();
-    p.setColor(QPalette::Base, barwy.listBase);
-    p.setColor(QPalette::Text, barwy.listText);
-    lista_w->setPalette(p);
+    widgets::colorList(lista_w, barwy);
     lista_w->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
     for (int i = 0; i < 3; ++i)

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -137,6 +138,9 @@ void Tp_info::zbuduj_zakladki(QVBoxLayout* glowny)
     udw->setObjectName(QStringLiteral("udw"));
     pc1->addTab(zabiegi, QStringLiteral("Zabiegi"));
     pc1->addTab(udw, QStringLiteral("Statystyka"));
+    // 50-pixel tabs of 21-pixel text: the day panel and the page arrows beside them are as
+    // high as the tabs, so lower tabs would cut them.
+    widgets::touchTabs(pc1, 50, 21);
 
     auto* rog = new QWidget(pc1);
     auto* rogl = new QHBoxLayout(rog);
@@ -316,6 +320,7 @@ void Tp_info::przygotuj_liste()
     lista->Loaded();
     lista->setRowHeights(0, 33);
     lista->setDataSource(IBlista);
+    widgets::stretchColumn(lista, 2);
 }
 
 void Tp_info::polacz_przyciski()
@@ -479,18 +484,17 @@ void Tp_info::UstawKolory()
 {
     const bool k = wysoki_kontrast;
     const widgets::ScreenColors barwy = widgets::screenColors(k);
-    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::colorPanel(PanelSrodek, barwy);
     widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
     widgets::setBackground(PanelDol, barwy.bottomBar);
     {
-        QPalette p = Czas->palette();
-        p.setColor(QPalette::WindowText, barwy.clockText);
-        Czas->setPalette(p);
+        for (QWidget* w : {static_cast<QWidget*>(Czas), static_cast<QWidget*>(wersja), static_cast<QWidget*>(Image1)}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::WindowText, barwy.clockText);
+            w->setPalette(p);
+        }
     }
-    QPalette p = lista->palette();
-    p.setColor(QPalette::Base, barwy.listBase);
-    p.setColor(QPalette::Text, barwy.listText);
-    lista->setPalette(p);
+    widgets::colorList(lista, barwy);
     lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Zdjęcie", "Opis", "Uwagi"};
     for (int c = 0; c < 4; ++c) {
@@ -503,8 +507,7 @@ void Tp_info::UstawKolory()
     t.setColor(QPalette::Text, barwy.listText);
     t.setColor(QPalette::Highlight, barwy.selection);
     tabs->setPalette(t);
-    pc1->setStyleSheet(k ? QStringLiteral("QTabWidget::pane{background:black;} QTabBar::tab{background:black;color:yellow;}")
-                         : QString());
+    widgets::colorPages(pc1, k);
     KolorujNaglowkiStatystyki(tabs, k);
 }
 

@@ -38,6 +38,11 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel(QStringLiteral("Proszę wybrać zabieg do potwierdzenia"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
+    {
+        QFont fb = Label1->font();
+        fb.setPixelSize(32);
+        Label1->setFont(fb);
+    }
     widgets::setBackground(Label1, kolor_zachety(), Qt::black);
     glowny->addWidget(Label1);
 
@@ -70,6 +75,12 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     auto* dol = new QHBoxLayout(PanelDol);
     Czas = new QLabel(PanelDol);
     Czas->setObjectName(QStringLiteral("Czas"));
+    {
+        QFont fc = Czas->font();
+        fc.setPixelSize(29);
+        Czas->setFont(fc);
+        Czas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     dol->addWidget(Czas, 1);
     glowny->addWidget(PanelDol);
     Zegarek = new QTimer(this);
@@ -103,6 +114,7 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     if (p_info)
         lista->setPictureContainer(&p_info->kontener);
     lista->Loaded();
+    widgets::stretchColumn(lista, 1);
     lista->setRowHeights(0, 33);
     if (p_info) {
         lista->setDataSource(p_info->IBQuery2);
@@ -138,14 +150,11 @@ void Tli_wyb::UstawKolory()
 {
     const bool k = wysoki_kontrast;
     const widgets::ScreenColors barwy = widgets::screenColors(k);
-    widgets::setBackground(PanelSrodek, barwy.panel);
+    widgets::colorPanel(PanelSrodek, barwy);
     widgets::setBackground(PanelDol, barwy.bottomBar);
     widgets::setBackground(Czas, barwy.bottomBar, barwy.clockText);
     widgets::setBackground(DBText1, barwy.noteBase, barwy.noteText);
-    QPalette p = lista->palette();
-    p.setColor(QPalette::Base, barwy.listBase);
-    p.setColor(QPalette::Text, barwy.listText);
-    lista->setPalette(p);
+    widgets::colorList(lista, barwy);
     lista->setSelectionColor(barwy.selection);
     const char* tytuly[] = {"Godzina", "Opis", "Uwagi"};
     for (int c = 0; c < 3; ++c) {
@@ -168,6 +177,13 @@ void Tli_wyb::listaClickCell(int row, int col)
         return;
     if (!q->field(QStringLiteral("UWAGI_WYK")).isNull())
         p_info->pokaz_okno_info(q->field(QStringLiteral("ZRODLO")).asString().trimmed(), q->field(QStringLiteral("ID")).asInteger());
+}
+
+void Tli_wyb::setVisible(bool visible)
+{
+    if (visible && isWindow() && !isVisible())
+        widgets::coverScreen(this);
+    QDialog::setVisible(visible);
 }
 
 void Tli_wyb::showEvent(QShowEvent* e)

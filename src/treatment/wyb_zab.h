@@ -37,6 +37,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+public:
+    // The choice list covers its display when shown, with or without a window manager.
+    void setVisible(bool visible) override;
+protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -2,7 +2,13 @@
 
 #include "widgets/clicklabel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,10 +89,89 @@ ScreenColors screenColors(bool highContrast)
 {
     if (highContrast)
         return {QColor(Qt::black), QColor(Qt::black),  QColor(Qt::yellow), QColor(Qt::black), QColor(Qt::yellow),
-                QColor(0x80, 0x80, 0x00), QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::black)};
+                QColor(0x80, 0x80, 0x00), QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::black),
+                QColor(Qt::yellow)};
     return {QColor(0xF5, 0xF6, 0xF7), QColor(0x04, 0xAE, 0xDA), QColor(Qt::white),
             QApplication::palette().color(QPalette::Base), QColor(Qt::black), QColor(0xB6, 0xCA, 0xEA),
-            QColor(Qt::yellow), QColor(0x80, 0x00, 0x00), QColor(Qt::white)};
+            QColor(Qt::yellow), QColor(0x80, 0x00, 0x00), QColor(Qt::white), QColor(Qt::black)};
+}
+
+void colorPanel(QWidget* panel, const ScreenColors& colors)
+{
+    setBackground(panel, colors.panel, colors.panelText);
+}
+
+void colorList(QAbstractItemView* list, const ScreenColors& colors)
+{
+    QPalette p = list->palette();
+    p.setColor(QPalette::Base, colors.listBase);
+    p.setColor(QPalette::Text, colors.listText);
+    p.setColor(QPalette::Highlight, colors.selection);
+    p.setColor(QPalette::Button, colors.panel);
+    p.setColor(QPalette::ButtonText, colors.panelText);
+    p.setColor(QPalette::Window, colors.panel);
+    list->setPalette(p);
+    if (auto* table = qobject_cast<QTableView*>(list)) {
+        for (QHeaderView* h : {table->horizontalHeader(), table->verticalHeader()}) {
+            h->setPalette(p);
+            h->viewport()->update();
+        }
+    }
+    list->viewport()->update();
+}
+
+void stretchColumn(QAbstractItemView* list, int column)
+{
+    auto* table = qobject_cast<QTableView*>(list);
+    if (!table)
+        return;
+    table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void touchTabs(QTabWidget* pages, int height, int pixelSize)
+{
+    pages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; font: %2px \"Tahoma\"; padding: 0 16px; }")
+                                       .arg(height)
+                                       .arg(pixelSize));
+}
+
+void colorPages(QTabWidget* pages, bool highContrast)
+{
+    QWidget* corner = pages->cornerWidget(Qt::TopRightCorner);
+    if (!highContrast) {
+        pages->setPalette(QPalette());
+        pages->tabBar()->setPalette(QPalette());
+        if (corner)
+            corner->setPalette(QPalette());
+        pages->setAutoFillBackground(false);
+        return;
+    }
+    QPalette p = pages->palette();
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        p.setColor(role, Qt::black);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, Qt::yellow);
+    pages->setPalette(p);
+    pages->tabBar()->setPalette(p);
+    if (corner)
+        corner->setPalette(p);
+    pages->setAutoFillBackground(true);
+}
+
+void coverScreen(QWidget* window)
+{
+    QScreen* screen = nullptr;
+    if (QWidget* parent = window->parentWidget())
+        screen = parent->window()->screen();
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->setGeometry(screen->geometry());
+    window->setWindowState((window->windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
 }
 
 QImage noPhotoPicture(int width, int height)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
+class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -56,8 +58,33 @@ struct ScreenColors {
     QColor noteBase;   // the current row's name line
     QColor noteText;
     QColor tableBase;  // plain tables (counters)
+    QColor panelText;  // the buttons and texts on the middle panel
 };
 ScreenColors screenColors(bool highContrast);
+
+// The middle panel in the scheme: its ground, and the text of the buttons on it.
+void colorPanel(QWidget* panel, const ScreenColors& colors);
+
+// A list in the scheme: ground, text, selection, and its title cells on the panel colour.
+// Palettes only: a style sheet set and cleared again keeps the palettes it found, so the
+// normal look would not come back.
+void colorList(QAbstractItemView* list, const ScreenColors& colors);
+
+// Every column of a list stays in view: the given column takes the width the others leave
+// (the design widths are for a 1024-pixel screen), so no horizontal scroll bar hides one.
+void stretchColumn(QAbstractItemView* list, int column);
+
+// Tabs `height` pixels high with `pixelSize` text: buttons set beside the tabs (the corner
+// widget) are only as high as the tabs, so touch-sized ones need touch-sized tabs.
+void touchTabs(QTabWidget* pages, int height, int pixelSize);
+
+// Pages and tabs in the scheme (black pages, yellow tab text in high contrast).
+void colorPages(QTabWidget* pages, bool highContrast);
+
+// Sizes and places a top-level screen over the whole screen it belongs to (its parent's, else
+// the primary one) and asks for full screen: without a window manager the request alone
+// leaves the window at its design size wherever it was put.
+void coverScreen(QWidget* window);
 
 // The picture of a person without a photo: a grey silhouette of the given size.
 QImage noPhotoPicture(int width = 90, int height = 120);

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -186,6 +187,34 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
     EXPECT_EQ(w.poprzednia_z_pierwszej, QStringLiteral("Historia płatności"));
     EXPECT_EQ(w.nastepna_z_ostatniej, QStringLiteral("Plan dnia"));
     EXPECT_EQ(w.koszyk_po_strzalce, 1);
+}
+
+// On the kiosk's screen sizes every column of the basket and the history lies inside the
+// list: none hides behind a horizontal scroll bar.
+TEST_F(KInfoTest, EveryColumnOfBasketAndHistoryIsInView)
+{
+    std::vector<QString> poza;
+    podglad.gdy_pokazany = [&](Tk_info& e) {
+        for (const QSize rozmiar : {QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+            e.setWindowState(Qt::WindowNoState);
+            e.resize(rozmiar);
+            for (int strona = 0; strona < e.pc1->count(); ++strona) {
+                e.pc1->setCurrentIndex(strona);
+                QApplication::processEvents();
+                for (TDBAdvStringGrid* g : {e.DBAdvGrid1, e.DBAdvStringGrid1}) {
+                    if (!g->isVisible())
+                        continue;
+                    const int szer = g->viewport()->width();
+                    const QHeaderView* h = g->horizontalHeader();
+                    for (int c = 0; c < h->count(); ++c)
+                        if (h->sectionViewportPosition(c) < 0 || h->sectionViewportPosition(c) + h->sectionSize(c) > szer)
+                            poza.push_back(QStringLiteral("%1x%2 %3 col %4").arg(rozmiar.width()).arg(rozmiar.height()).arg(g->objectName()).arg(c));
+                }
+            }
+        }
+    };
+    karta(QStringLiteral("$Z1"));
+    EXPECT_TRUE(poza.empty()) << poza.front().toStdString();
 }
 
 TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)

@@ -229,7 +229,8 @@ TEST_F(BramaTest, ShowsThePatientItIsGiven)
     EXPECT_FALSE(okno->zdjecie->pixmap().isNull());
     EXPECT_FALSE(okno->uwaga1->isVisible());
     EXPECT_EQ(okno->palette().color(QPalette::Window), d.kolor);
-    // The patient panel stays centred.
+    // The patient panel stays centred (out of full screen, so the window takes the new size).
+    okno->setWindowState(Qt::WindowNoState);
     okno->resize(1200, 900);
     QApplication::processEvents();
     const QRect r = okno->PanelKuracjusz->geometry();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -83,6 +84,17 @@ TEST_F(HasloTest, WaitsWithItsPromptOnItsOwnCardEdit)
     EXPECT_LT(d->Edit1->geometry().bottom(), 0);
     EXPECT_EQ(d->wersja->text(), QStringLiteral("2.0.6"));
     EXPECT_FALSE(d->Czas->text().isEmpty());
+}
+
+// Without a window manager nobody enlarges a window: the dialog itself covers its screen,
+// its clock line in 29-pixel text.
+TEST_F(HasloTest, CoversTheWholeScreen)
+{
+    ASSERT_NE(d->screen(), nullptr);
+    // (the test platform's screen may be narrower than the dialog's least width)
+    EXPECT_TRUE(d->geometry().contains(d->screen()->geometry())) << d->width() << "x" << d->height();
+    EXPECT_EQ(d->geometry().topLeft(), d->screen()->geometry().topLeft());
+    EXPECT_EQ(d->Czas->font().pixelSize(), 29);
 }
 
 TEST_F(HasloTest, OnlyAnEmployeeCardCloses)

@@ -19,6 +19,8 @@
 #include "widgets/screenkit.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,6 +307,62 @@ TEST_F(PInfoTest, StatusButtonsSwitchLooksAndTypedCard)
 }
 
 // The employee time-out closes the screen (stepped clock); the contrast choice is kept.
+// The share of a widget's pixels in a colour, as drawn.
+double udzial(QWidget* w, const QColor& kolor)
+{
+    const QImage img = w->grab().toImage();
+    int ile = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ile += QColor(img.pixel(x, y)).rgb() == kolor.rgb();
+    return img.isNull() ? 0.0 : double(ile) / (img.width() * img.height());
+}
+
+// The contrast switch goes both ways any number of times: in high contrast the buttons on
+// the black panel draw in yellow and the list's titles lie on black; back in the normal
+// scheme the list is light again and the buttons black.
+TEST_F(PInfoTest, ContrastSwitchGoesBothWaysWithEveryControlVisible)
+{
+    struct Stan {
+        bool kontrast;
+        QColor tekst_przyciskow, naglowek;
+    };
+    std::vector<Stan> widziane;
+    double czarne_w_liscie_normalnie = 1.0;
+    podglad.gdy_pokazany = [&](Tp_info& e) {
+        e.resize(1024, 768);
+        for (int i = 0; i < 4; ++i) {
+            e.koloryClick();
+            QApplication::processEvents();
+            Stan st{e.wysoki_kontrast, QColor(), QColor()};
+            const QImage kolory = e.kolory->grab().toImage();
+            bool zolty = false, czarny = false;
+            for (int y = 0; y < kolory.height(); ++y)
+                for (int x = 0; x < kolory.width(); ++x) {
+                    const QColor c(kolory.pixel(x, y));
+                    zolty |= c.red() > 200 && c.green() > 200 && c.blue() < 80;
+                    czarny |= c.red() < 40 && c.green() < 40 && c.blue() < 40;
+                }
+            st.tekst_przyciskow = e.wysoki_kontrast ? (zolty ? QColor(Qt::yellow) : QColor()) : (czarny ? QColor(Qt::black) : QColor());
+            const QImage naglowek = e.lista->horizontalHeader()->grab().toImage();
+            st.naglowek = naglowek.isNull() ? QColor() : QColor(naglowek.pixel(naglowek.width() / 3, 2));
+            widziane.push_back(st);
+            if (!e.wysoki_kontrast)
+                czarne_w_liscie_normalnie = std::min(czarne_w_liscie_normalnie, 1.0 - udzial(e.lista->viewport(), Qt::black));
+        }
+    };
+    karta();
+    ASSERT_EQ(widziane.size(), 4u);
+    for (size_t i = 0; i < widziane.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Stan& st = widziane[i];
+        EXPECT_EQ(st.kontrast, i % 2 == 0);
+        EXPECT_EQ(st.tekst_przyciskow, st.kontrast ? QColor(Qt::yellow) : QColor(Qt::black));
+        EXPECT_EQ(st.naglowek, st.kontrast ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5));
+    }
+    EXPECT_GT(czarne_w_liscie_normalnie, 0.5); // the normal list is not black
+}
+
 TEST_F(PInfoTest, EmployeeTimeOutClosesTheScreenAndKeepsTheContrast)
 {
     bool widoczny_przed = false, widoczny_po = true, kontrast_przy_otwarciu = true;

@@ -1,7 +1,10 @@
 #include "widgets/clicklabel.h"
 #include "widgets/screenkit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -93,6 +96,21 @@ TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
     EXPECT_EQ(l->itemAt(2)->widget(), p.keyboardPanel);
     EXPECT_EQ(p.close->minimumSize(), QSize(39, 39));
     EXPECT_EQ(p.keyboard->font().pixelSize(), 24);
+}
+
+// Touch-sized buttons beside the tabs are shown whole, not cut to the height of plain tabs.
+TEST(ScreenKit, TouchTabsLeaveTheCornerButtonsWhole)
+{
+    QTabWidget strony;
+    strony.addTab(new QWidget, QStringLiteral("Plan dnia"));
+    auto* rog = widgets::touchButton(QStringLiteral("▶"), &strony, QString(), 50, 28);
+    strony.setCornerWidget(rog, Qt::TopRightCorner);
+    widgets::touchTabs(&strony, 50, 21);
+    strony.resize(800, 600);
+    strony.show();
+    QApplication::processEvents();
+    EXPECT_GE(rog->height(), 50);
+    EXPECT_GE(strony.tabBar()->height(), 50);
 }
 
 TEST(ScreenKit, NoPhotoPictureHasTheAskedSize)
