@@ -1,11 +1,13 @@
 #include "canteen/ustawienia_stolowki.h"
 
 #include "platform/settingsstore.h"
+#include "screens/ustawienia_stacji.h"
 
 #include <QString>
 
 namespace {
-const QString kKlucz = QStringLiteral("lumera.kiosk");
+// The station's own key, where the settings dialog writes.
+const QString& kKlucz = klucz_stacji;
 }
 
 int UstawieniaStolowki::stolowka_wpisu(int stolowka_kuracjusza) const

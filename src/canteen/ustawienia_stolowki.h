@@ -7,7 +7,8 @@ class SettingsStore;
 }
 
 // The station settings the canteen screens use, read from the station's key
-// "lumera.kiosk" at every use so that a change saved in the settings applies at once.
+// "Software\LUMERA\lumera.kiosk" at every use, so that a change saved in the settings
+// applies at once.
 struct UstawieniaStolowki {
     int Stolowka = -1;  // the station's first canteen (object ID)
     int Stolowka2 = -1; // its second canteen
