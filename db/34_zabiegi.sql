@@ -21,6 +21,7 @@ create table KURACJUSZE_ZAB (
   ID_ZAB_PK      D_ID not null references ZABIEGI_PK (ID),
   DZIEN          D_DATE not null,
   GODZINA        D_TIME not null,
+  GODZ_ZAK       D_TIME,  /* the planned end (the hour correction keeps its distance to the start) */
   STATUS         D_TN default 'N' not null,
   WYKONANO       D_TIMESTAMP,
   WYKONAL        D_VARCHAR_50,
@@ -69,6 +70,8 @@ alter table KOMERCJA_KUR_ZAB add POTWIERDZONO D_TIMESTAMP;
 alter table KOMERCJA_KUR_ZAB add PRZYW_KOD D_VARCHAR_10;
 alter table KOMERCJA_KUR_ZAB add UWAGI_WYK D_MEMO;
 alter table KOMERCJA_KUR_ZAB add ZAPLACONY D_TN;
+/* the length of a commercial treatment in minutes; null when it has no set length */
+alter table KOMERCJA_ZABIEGI add CZAS_TRWANIA D_SMALLINT;
 
 create sequence ZABIEGI_PK_ID_GEN start with 1000;
 create sequence KURACJUSZE_ZAB_ID_GEN start with 1000;
@@ -227,6 +230,59 @@ begin
            :DATA_URODZENIA, :ZDJECIE, :OCENA, :IMPLANT, :ROZRUSZNIK, :NTM, :NTS, :WZW, :CUKRZYCA, :NIESLYSZACY, :ID,
            :STATUS, :ZAPLACONY, :PARAMETRY, :UWAGI_WYK, :K_POKOJ, :LEKARZ, :EWUS, :POBYT, :WYKONAL, :IKONKA, :PRZYW_KOD,
            :JAK_POTW_OP, :ID_TP, :ID_PODZABIEGU
+  do
+    suspend;
+end^
+
+/* The day plan of a person (TYP_K and ID_KURACJUSZA as in the treatment lists: 'K' patient,
+   'O' admission queue, 'D' spa day visitor, 'R' reservation) for day DT1 and the day after:
+   the same planned treatments the treatment rooms list, performed or not, in time order.
+   RODZAJ 'P' a treatment of the stay's therapeutic plan, 'K' a commercial one; GODZ_ZAK the
+   planned end (a commercial one's: the start plus the treatment's length), null when unknown;
+   OBIEKT the room. Anonymous outpatients (ID -2) are nobody's plan. */
+create procedure KIOSK_PLAN_DNIA (ID_KURACJUSZA integer, TYP_K char(1), DT1 date)
+returns (
+  DZIEN     date,
+  GODZINA   time,
+  GODZ_ZAK  time,
+  RODZAJ    char(1),
+  NAZWA     varchar(100),
+  OBIEKT    varchar(50)
+)
+as
+begin
+  if (ID_KURACJUSZA is null or ID_KURACJUSZA = -2) then
+    exit;
+  for select DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT
+      from (
+        select KZ.DZIEN, KZ.GODZINA,
+               KZ.GODZ_ZAK,
+               cast('P' as char(1)) as RODZAJ, P.NAZWA, cast(P.NAZWA_PK as varchar(50)) as OBIEKT,
+               0 as ZRODLO, KZ.ID
+        from KURACJUSZE_ZAB KZ
+        join ZABIEGI_PK P on P.ID = KZ.ID_ZAB_PK
+        where KZ.TYP_K = :TYP_K and
+              KZ.ID_KURACJUSZA = :ID_KURACJUSZA and
+              KZ.DZIEN between :DT1 and :DT1 + 1
+        union all
+        select cast(KS.DATA as date), KS.GODZINA,
+               dateadd(KZB.CZAS_TRWANIA minute to KS.GODZINA),
+               'K', KZB.NAZWA,
+               (select first 1 M.NAZWA
+                from KOMERCJA_KUR_ZAB_ZAS Z
+                join KOMERCJA_ZASOBY M on M.ID = Z.ID_ZASOBU and M.TYP = 'M'
+                where Z.ID_KUR_ZAB = KS.ID
+                order by Z.POZIOM, Z.ID),
+               1, KS.ID
+        from KOMERCJA_KUR_ZAB KS
+        join KOMERCJA_ZABIEGI KZB on KZB.ID = KS.ID_ZABIEGU
+        where KS.TYP_KURACJUSZA = :TYP_K and
+              KS.ID_KURACJUSZA = :ID_KURACJUSZA and
+              KS.DATA in (cast(:DT1 as timestamp), cast(:DT1 + 1 as timestamp)) and
+              KS.GODZINA is not null
+      ) X
+      order by DZIEN, GODZINA, ZRODLO, ID
+      into :DZIEN, :GODZINA, :GODZ_ZAK, :RODZAJ, :NAZWA, :OBIEKT
   do
     suspend;
 end^

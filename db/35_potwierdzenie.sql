@@ -10,9 +10,6 @@ create table ZABIEGI_PODZAB_OP_POTW (
   constraint ZABIEGI_PODZAB_OP_POTW_PK primary key (ID_PODZABIEGU, ID_OPERATORA, TYP_POBYTU)
 );
 
-/* the planned end of a therapeutic treatment (the hour correction keeps its distance to the start) */
-alter table KURACJUSZE_ZAB add GODZ_ZAK D_TIME;
-
 /* an error of the status change; the text says why */
 create exception ZABIEGI_POTWIERDZ_BLAD 'Błąd zmiany statusu zabiegu';
 

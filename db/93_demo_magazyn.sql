@@ -14,10 +14,10 @@ insert into MAGAZYN (ID, MAGAZYN, NAZWA, NUMER, ILOSC, VAT_SPRZ, JM, PKWIU, KONT
 insert into MAGAZYN (ID, MAGAZYN, NAZWA, NUMER, ILOSC, VAT_SPRZ, JM, PKWIU, KONTO_4, CENA_WARZONA)
   values (5, 2, 'Krem nawilżający', 'KN-005', 0, '23%', 'szt', '20.42.19', '401-02', 5.00);
 
-insert into KOMERCJA_ZABIEGI (ID, NAZWA) values (1, 'Masaż relaksacyjny');          /* warehouse 1 only */
-insert into KOMERCJA_ZABIEGI (ID, NAZWA) values (2, 'Rytuał pielęgnacyjny twarzy');  /* warehouse 1, then 2 short */
-insert into KOMERCJA_ZABIEGI (ID, NAZWA) values (3, 'Konsultacja');                  /* no materials */
-insert into KOMERCJA_ZABIEGI (ID, NAZWA) values (4, 'Peeling ciała');                /* "T" materials: 5 of 2, and none in stock */
+insert into KOMERCJA_ZABIEGI (ID, NAZWA, CZAS_TRWANIA) values (1, 'Masaż relaksacyjny', 50);          /* warehouse 1 only */
+insert into KOMERCJA_ZABIEGI (ID, NAZWA, CZAS_TRWANIA) values (2, 'Rytuał pielęgnacyjny twarzy', 60);  /* warehouse 1, then 2 short */
+insert into KOMERCJA_ZABIEGI (ID, NAZWA, CZAS_TRWANIA) values (3, 'Konsultacja', null);                  /* no materials */
+insert into KOMERCJA_ZABIEGI (ID, NAZWA, CZAS_TRWANIA) values (4, 'Peeling ciała', 30);                /* "T" materials: 5 of 2, and none in stock */
 
 insert into KOMERCJA_ZAB_MAG (ID, ID_ZAB, ID_MAG, ILOSC, PUSZCZAJ_BEZ_STANU) values (1, 1, 1, 3, 'N');
 insert into KOMERCJA_ZAB_MAG (ID, ID_ZAB, ID_MAG, ILOSC, PUSZCZAJ_BEZ_STANU) values (2, 1, 2, 2, 'N');

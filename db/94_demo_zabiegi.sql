@@ -13,12 +13,20 @@
    |  5 | 08:30 | patient 1 Kowalska Zofia                 | Kąpiel solankowa    | planned   |                  |
    |  6 | 09:00 | patient 6 Szczęsny Paweł                 | Kąpiel perełkowa    | performed |                  |
    Tomorrow, group 1:
-   |  7 | 08:00 | patient 8 Lewandowski Ryszard            | Masaż klasyczny     | planned   |                  | */
+   |  7 | 08:00 | patient 8 Lewandowski Ryszard            | Masaż klasyczny     | planned   |                  |
+   | 11 | 10:00 | patient 1 Kowalska Zofia ("K")           | Rytuał pielęgnacyjny twarzy | planned |          |
+   Tomorrow, group 0:
+   |  9 | 09:15 | patient 1 Kowalska Zofia                 | Inhalacja (no room) | planned   |                  |
+
+   A person's day plan (KIOSK_PLAN_DNIA) is made of these rows: Zofia's shows today's massage
+   08:00-08:20 (Gab. 1) and brine bath 08:30-08:50 (Basen A), tomorrow's inhalation 09:15-09:30
+   and her commercial facial at 10:00 (Gabinet SPA; a commercial treatment shows its start only). */
 
 insert into ZABIEGI_PK (ID, NAZWA, NAZWA_PK, GRUPA, JAK_POTW_OP) values (1, 'Masaż klasyczny', 'Gab. 1', 1, 'N');
 insert into ZABIEGI_PK (ID, NAZWA, NAZWA_PK, GRUPA, JAK_POTW_OP) values (2, 'Masaż podwodny', 'Wanna 2', 1, 'T');
 insert into ZABIEGI_PK (ID, NAZWA, NAZWA_PK, GRUPA, JAK_POTW_OP) values (3, 'Kąpiel solankowa', 'Basen A', 0, null);
 insert into ZABIEGI_PK (ID, NAZWA, NAZWA_PK, GRUPA, JAK_POTW_OP) values (4, 'Kąpiel perełkowa', 'Wanna 5', 0, null);
+insert into ZABIEGI_PK (ID, NAZWA, NAZWA_PK, GRUPA, JAK_POTW_OP) values (5, 'Inhalacja', null, 0, null);
 
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, ID_PODZABIEGU, PARAMETRY,
                             UWAGI_WYK, ZAPLACONY, LEKARZ, PRZYW_KOD, OCENA, IMPLANT, CUKRZYCA, IKONKA)
@@ -40,6 +48,11 @@ insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA,
           'Kąpiel perełkowa', 'T', 'dr Ewa Mróz');
 insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, ZAPLACONY, LEKARZ)
   values (7, 8, 'K', 1, current_date + 1, '08:00', 'N', 'Masaż częściowy – kręgosłup', 'T', 'dr Piotr Lis');
+insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS, PODZABIEG, ZAPLACONY, LEKARZ)
+  values (9, 1, 'K', 5, current_date + 1, '09:15', 'N', 'Inhalacja solankowa', 'T', 'dr Piotr Lis');
+
+/* planned ends: massages and brine baths 20 minutes, the rest 15 */
+update KURACJUSZE_ZAB set GODZ_ZAK = dateadd(iif(ID_ZAB_PK in (1, 3), 20, 15) minute to GODZINA);
 
 insert into KOMERCJA_ZASOBY (ID, NAZWA, TYP, GRUPA) values (1, 'Gabinet SPA', 'M', 1);
 insert into KOMERCJA_ZASOBY (ID, NAZWA, TYP, GRUPA) values (2, 'Anna Zielińska', 'P', 1);
@@ -48,3 +61,7 @@ insert into KOMERCJA_KUR_ZAB (ID, ID_ZABIEGU, TYP_KURACJUSZA, ID_KURACJUSZA, DAT
   values (10, 1, 'D', 1, cast(current_date as timestamp), '14:00', 'T');
 insert into KOMERCJA_KUR_ZAB_ZAS (ID, ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (1, 10, 1, 1);
 insert into KOMERCJA_KUR_ZAB_ZAS (ID, ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (2, 10, 2, 2);
+
+insert into KOMERCJA_KUR_ZAB (ID, ID_ZABIEGU, TYP_KURACJUSZA, ID_KURACJUSZA, DATA, GODZINA, ZAPLACONY)
+  values (11, 2, 'K', 1, cast(current_date + 1 as timestamp), '10:00', 'N');
+insert into KOMERCJA_KUR_ZAB_ZAS (ID, ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (3, 11, 1, 1);

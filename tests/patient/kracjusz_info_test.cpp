@@ -124,7 +124,7 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
         w.edit_aktywny = DM1->AktywnyEdit.data() == e.Edit1;
         w.timeout = e.TimeOut1->TimeOut;
         w.wiersze_planu = e.AdvStringGrid1->rowCount();
-        w.naglowki_scalone = e.AdvStringGrid1->IsMerged(0) && e.AdvStringGrid1->IsMerged(4) && !e.AdvStringGrid1->IsMerged(1);
+        w.naglowki_scalone = e.AdvStringGrid1->IsMerged(0) && e.AdvStringGrid1->IsMerged(3) && !e.AdvStringGrid1->IsMerged(1);
         for (int r = 0; r < e.AdvStringGrid1->rowCount(); ++r) {
             w.plan << tekst(e.AdvStringGrid1->Cells(0, r)) + "|" + tekst(e.AdvStringGrid1->Cells(1, r));
             w.kolory << (e.AdvStringGrid1->IsMerged(r) ? QStringLiteral("-") : e.AdvStringGrid1->RowColor(r).name());
@@ -144,6 +144,9 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
         e.Image8Click();
         w.koszyk_po_strzalce = e.IBKoszyk->recNo();
     };
+    // The plan is the patient's planned treatments; a name is shown as text, not as markup.
+    DM1->IBBaza->close();
+    wykonaj(QStringLiteral("update ZABIEGI_PK set NAZWA = 'Inhalacja <solankowa> & sól' where ID = 5"));
     karta(QStringLiteral("$Z1"));
     ASSERT_EQ(podglad.otwarcia, 1);
     EXPECT_TRUE(podglad.zamkniety_przez_test);
@@ -168,21 +171,23 @@ TEST_F(KInfoTest, PatientCardShowsStayPlanBasketAndHistory)
                                          QStringLiteral("-35,10 zł|1 usł.|-35,10 zł"), QStringLiteral("10,00 zł|0,3333 l|3,33 zł")}));
     EXPECT_TRUE(w.kursor_koszyka_poprawny);
 
+    // The treatments the treatment rooms list for her today and tomorrow, with their rooms.
     // Each day starts with a merged header; the colours alternate and restart on a new day;
-    // an entry of another kind shows its start only; names are text, not markup.
+    // the commercial treatment (another kind) shows its start only, though its end is known;
+    // the inhalation has no room.
     EXPECT_EQ(w.wiersze_planu, 6);
     EXPECT_TRUE(w.naglowki_scalone);
     EXPECT_EQ(w.plan, (QStringList{
                           formatuj_date(QStringLiteral("dddd d MMMM yyyy"), dzis) + "|",
-                          QStringLiteral("0805-0820|Kąpiel solankowa"),
-                          QStringLiteral("1030-1050|Masaż klasyczny częściowy (Gabinet 12)"),
-                          QStringLiteral("1300|Obiad (Jadalnia)"),
+                          QStringLiteral("0800-0820|Masaż klasyczny (Gab. 1)"),
+                          QStringLiteral("0830-0850|Kąpiel solankowa (Basen A)"),
                           formatuj_date(QStringLiteral("dddd d MMMM yyyy"), dzis.addDays(1)) + "|",
-                          QStringLiteral("0915-0945|Gimnastyka <grupowa> & relaks (Sala A)"),
+                          QStringLiteral("0915-0930|Inhalacja <solankowa> & sól"),
+                          QStringLiteral("1000|Rytuał pielęgnacyjny twarzy (Gabinet SPA)"),
                       }));
     const QString niebieski = Tk_info::kolor_planu_1().name(), szary = Tk_info::kolor_planu_2().name();
     EXPECT_EQ(niebieski, QStringLiteral("#cbe0ff"));
-    EXPECT_EQ(w.kolory, (QStringList{"-", niebieski, szary, niebieski, "-", niebieski}));
+    EXPECT_EQ(w.kolory, (QStringList{"-", niebieski, szary, "-", niebieski, szary}));
 
     EXPECT_EQ(w.poprzednia_z_pierwszej, QStringLiteral("Historia płatności"));
     EXPECT_EQ(w.nastepna_z_ostatniej, QStringLiteral("Plan dnia"));
@@ -222,7 +227,7 @@ TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)
     QString komorka;
     podglad.gdy_pokazany = [&](Tk_info& e) { komorka = e.AdvStringGrid1->Cells(0, 1); };
     karta(QStringLiteral("$Z1"));
-    EXPECT_EQ(komorka, QStringLiteral("<p align=\"center\">08<sup>05</sup>-08<sup>20</sup></p>"));
+    EXPECT_EQ(komorka, QStringLiteral("<p align=\"center\">08<sup>00</sup>-08<sup>20</sup></p>"));
 }
 
 // The photo is optional and may be damaged; the empty basket and history show zero.

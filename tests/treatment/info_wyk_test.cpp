@@ -163,26 +163,26 @@ TEST_F(InfoWykTest, ShowsDetailsPlanAndTheEarlierNote)
     EXPECT_TRUE(strona_uwag);
     EXPECT_TRUE(strona_wyk);
     EXPECT_FALSE(pisownia); // no checker is assigned here
-    if (wiersze > 0) {
-        EXPECT_EQ(rzad_dnia_kolumn, 2); // the plan starts with a merged day row
-    }
+    // Zofia's plan: today's two treatments and tomorrow's two, each day under a merged row.
+    EXPECT_EQ(wiersze, 6);
+    EXPECT_EQ(rzad_dnia_kolumn, 2);
     // Nothing changed: nothing written, no message.
     EXPECT_EQ(uwaga(1), "Pacjentka zgłasza ból przy ucisku.|N");
     EXPECT_TRUE(komunikaty.isEmpty());
 }
 
 // The day plan of two days: a merged day row before each day's entries, the item colours
-// alternating afresh after each day row, the end time only for kind 'P', the place in maroon.
+// alternating afresh after each day row, the end time only for kind 'P' (a commercial
+// treatment hides its known end), the place in maroon. Józef (treatment 8) has two treatments
+// today; a commercial one today and an inhalation without a room or end tomorrow are added.
 TEST_F(InfoWykTest, DayPlanOfTwoDays)
 {
     auto c = testy::polacz(kopia->sciezka());
-    wykonaj(c.get(), "delete from KIOSK_PLAN_POZYCJE where TYP_OSOBY = 'K' and ID_OSOBY = 2");
-    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
-                     "values (9001, 'K', 2, current_date, '08:05', '08:35', 'P', 'Masaż', 'Gab. 1')");
-    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
-                     "values (9002, 'K', 2, current_date, '12:00', '13:00', 'O', 'Obiad', null)");
-    wykonaj(c.get(), "insert into KIOSK_PLAN_POZYCJE (ID, TYP_OSOBY, ID_OSOBY, DZIEN, GODZINA, GODZ_ZAK, RODZAJ, NAZWA, OBIEKT) "
-                     "values (9003, 'K', 2, current_date + 1, '09:00', null, 'P', 'Kąpiel', null)");
+    wykonaj(c.get(), "insert into KOMERCJA_KUR_ZAB (ID, ID_ZABIEGU, TYP_KURACJUSZA, ID_KURACJUSZA, DATA, GODZINA) "
+                     "values (9001, 1, 'K', 2, cast(current_date as timestamp), '13:00')");
+    wykonaj(c.get(), "insert into KOMERCJA_KUR_ZAB_ZAS (ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (9001, 1, 1)");
+    wykonaj(c.get(), "insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS) "
+                     "values (9002, 2, 'K', 5, current_date + 1, '09:00', 'N')");
     c.reset();
     QStringList komorki, tla;
     QList<int> scalone;
@@ -195,12 +195,90 @@ TEST_F(InfoWykTest, DayPlanOfTwoDays)
         }
         QTest::keyClick(o->uwagi_do_wyk, Qt::Key_Escape);
     });
-    ASSERT_EQ(komorki.size(), 5);
-    EXPECT_EQ(scalone, (QList<int>{2, 1, 1, 2, 1}));
-    EXPECT_EQ(komorki[1], "<p align=\"center\"><font color=\"clBlack\">08<sup>05</sup>-08<sup>35</sup></font></p> | "
-                          "<p align=\"left\"><font color=\"clBlack\">Masaż</font><font color=\"clMaroon\" size=\"12\"> (Gab. 1)</font></p>");
-    EXPECT_TRUE(komorki[2].startsWith("<p align=\"center\"><font color=\"clBlack\">12<sup>00</sup></font></p>")) << komorki.join("\n").toStdString();
-    EXPECT_EQ(tla, (QStringList{"#ffffff", "#cbe0ff", "#e7e7e7", "#ffffff", "#cbe0ff"}));
+    ASSERT_EQ(komorki.size(), 6) << komorki.join("\n").toStdString();
+    EXPECT_EQ(scalone, (QList<int>{2, 1, 1, 1, 2, 1}));
+    EXPECT_EQ(komorki[1], "<p align=\"center\"><font color=\"clBlack\">10<sup>30</sup>-10<sup>45</sup></font></p> | "
+                          "<p align=\"left\"><font color=\"clBlack\">Masaż podwodny</font><font color=\"clMaroon\" size=\"12\"> (Wanna 2)</font></p>");
+    EXPECT_TRUE(komorki[2].startsWith("<p align=\"center\"><font color=\"clBlack\">12<sup>00</sup>-12<sup>20</sup></font></p>"))
+        << komorki.join("\n").toStdString();
+    EXPECT_EQ(komorki[3], "<p align=\"center\"><font color=\"clBlack\">13<sup>00</sup></font></p> | "
+                          "<p align=\"left\"><font color=\"clBlack\">Masaż relaksacyjny</font><font color=\"clMaroon\" size=\"12\"> (Gabinet SPA)</font></p>");
+    EXPECT_EQ(komorki[5], "<p align=\"center\"><font color=\"clBlack\">09<sup>00</sup></font></p> | "
+                          "<p align=\"left\"><font color=\"clBlack\">Inhalacja</font></p>");
+    EXPECT_EQ(tla, (QStringList{"#ffffff", "#cbe0ff", "#e7e7e7", "#cbe0ff", "#ffffff", "#cbe0ff"}));
+}
+
+// The plan is the person's own: of the same kind and ID as the row (queue entry 2 is not
+// patient 2), and a spa day visitor's commercial one.
+TEST_F(InfoWykTest, PlanIsThatOfTheRowsPerson)
+{
+    struct Przypadek {
+        const char* opis;
+        const char* zrodlo;
+        int id;
+        QStringList wiersze; // item rows as "hour | name" in plain text
+    } przypadki[] = {
+        {"queue entry 2", "Z", 2, {"0905-0925 | Masaż klasyczny (Gab. 1)"}},
+        {"spa day visitor", "K", 10, {"1400 | Masaż relaksacyjny (Gabinet SPA)"}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        QStringList wiersze;
+        bool pokazane = false;
+        podglad.otwarcia = 0;
+        podglad.gdy_pokazany = [&](Tp_info& e) {
+            const auto obserwator = gdy_modalne<Tinfo_wyk>([&](Tinfo_wyk* o) {
+                pokazane = true;
+                QTableWidget* g = o->AdvStringGrid1;
+                for (int r = 0; r < g->rowCount(); ++r)
+                    if (g->columnSpan(r, 0) == 1)
+                        wiersze << widgets::plainText(g->item(r, 0)->text()) + " | " + widgets::plainText(g->item(r, 1)->text());
+                o->done(1);
+            });
+            e.pokaz_okno_info(QString::fromLatin1(p.zrodlo), p.id);
+        };
+        forma->Edit1->setText(QStringLiteral("$$1"));
+        obsluz_karte(*forma, QStringLiteral("$$1"));
+        ASSERT_TRUE(pokazane);
+        EXPECT_EQ(wiersze, p.wiersze) << wiersze.join("\n").toStdString();
+    }
+}
+
+// One story: every treatment a treatment room lists today, for either group, source and
+// state, stands in its person's plan with its hour and name.
+TEST_F(InfoWykTest, EveryListedTreatmentStandsInItsPersonsPlan)
+{
+    auto c = testy::polacz(kopia->sciezka());
+    fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
+    t.start();
+    QStringList brak;
+    int wymienione = 0;
+    for (int grupa : {0, 1})
+        for (const char* stan : {"N", "T"}) {
+            fb::Dataset q(&t);
+            q.setSql(QStringLiteral(
+                "select Z.NAZWA_ZAB, Z.TYP_K, Z.KUR_ID, "
+                "  (select count(*) from KIOSK_PLAN_DNIA(Z.KUR_ID, Z.TYP_K, current_date) P "
+                "   where P.DZIEN = current_date and P.GODZINA = Z.GODZINA and P.NAZWA = Z.NAZWA_ZAB) as W_PLANIE "
+                "from KIOSK_ZABIEGI(current_date, :GRUPA, :STAN, 'T', 'T') Z where Z.KUR_ID <> -2"));
+            q.setParam(QStringLiteral("GRUPA"), grupa);
+            q.setParam(QStringLiteral("STAN"), QString::fromLatin1(stan));
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                ++wymienione;
+                if (q.field(QStringLiteral("W_PLANIE")).asInteger() != 1)
+                    brak << q.field(QStringLiteral("NAZWA_ZAB")).asString() + " " + q.field(QStringLiteral("TYP_K")).asString()
+                                + QString::number(q.field(QStringLiteral("KUR_ID")).asInteger());
+            }
+        }
+    EXPECT_EQ(wymienione, 7); // today's demo treatments of both groups but the anonymous one
+    EXPECT_TRUE(brak.isEmpty()) << brak.join(", ").toStdString();
+
+    // Anonymous outpatients share one ID: that is nobody's plan.
+    fb::Dataset anonimowi(&t);
+    anonimowi.setSql(QStringLiteral("select count(*) from KIOSK_PLAN_DNIA(-2, 'K', current_date)"));
+    anonimowi.open();
+    EXPECT_EQ(anonimowi.field(QStringLiteral("COUNT")).asInteger(), 0);
 }
 
 // The save table: what each way of closing writes.
