@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,9 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     QFont fc = Czas->font();
     fc.setPixelSize(29);
     Czas->setFont(fc);
+    // The clock line gets the bar's width left of the version label, never more: a long
+    // line (a gate with its operator) is drawn smaller instead of under the label.
+    Czas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(Czas, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::CzasClick);
     wersja = new widgets::ClickLabel(wersja_programu, PanelDol);
     wersja->setObjectName(QStringLiteral("wersja"));
@@ -394,8 +398,14 @@ void TValmorentaKiosk_lumera::ZegarekTimer()
     QString operator_bramy;
     if (wejscia.id_pracownika >= 0)
         operator_bramy = QStringLiteral("  |  Zalogowany: ") + wejscia.nazwisko_pracownika;
-    Czas->setText(QStringLiteral("Brama ") + ustawienia.brama + operator_bramy + QStringLiteral("    ")
-                  + formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), teraz));
+    const QString linia = QStringLiteral("Brama ") + ustawienia.brama + operator_bramy + QStringLiteral("    ")
+                          + formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), teraz);
+    QFont f = Czas->font();
+    f.setPixelSize(29);
+    while (f.pixelSize() > 14 && QFontMetrics(f).horizontalAdvance(linia) > Czas->width() - 12)
+        f.setPixelSize(f.pixelSize() - 1);
+    Czas->setFont(f);
+    Czas->setText(linia);
 }
 
 void TValmorentaKiosk_lumera::CzasClick()

@@ -25,6 +25,15 @@
 namespace {
 
 const QString kZachetaListy = QStringLiteral("Proszę zbliżyć kartę do czytnika");
+// The glyphs of the list's buttons, big enough to find at a glance.
+constexpr int kZnak = 32;
+
+void powieksz(QWidget* przycisk)
+{
+    QFont f = przycisk->font();
+    f.setPixelSize(kZnak);
+    przycisk->setFont(f);
+}
 
 } // namespace
 
@@ -42,7 +51,7 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
-    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 50);
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 50, kZnak);
     Image4 = pasek.close;
     Image4->setObjectName(QStringLiteral("Image4"));
     Klaw = pasek.keyboardPanel;
@@ -60,12 +69,15 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     Image7->setObjectName(QStringLiteral("Image7"));
     Image8 = kolumna.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
+    powieksz(Image7);
+    powieksz(Image8);
     srodek->addLayout(kolumna.layout);
     glowny->addWidget(PanelSrodek, 1);
 
     PanelDol = new QWidget(this);
     PanelDol->setFixedHeight(39);
     auto* dol = new QHBoxLayout(PanelDol);
+    dol->setContentsMargins(4, 0, 4, 0); // the clock's 29-pixel line needs the bar's whole height
     dol->addWidget(Czas, 1);
     glowny->addWidget(PanelDol);
 

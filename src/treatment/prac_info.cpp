@@ -243,13 +243,14 @@ void Tp_info::zbuduj_dolny_pasek(QVBoxLayout* glowny)
     PanelDol->setObjectName(QStringLiteral("PanelDol"));
     PanelDol->setFixedHeight(39);
     auto* dol = new QHBoxLayout(PanelDol);
-    dol->setContentsMargins(4, 0, 0, 0);
+    dol->setContentsMargins(4, 0, 4, 0);
     dol->addWidget(Czas, 1);
     wersja = new QLabel(PanelDol);
     wersja->setObjectName(QStringLiteral("wersja"));
     wersja->installEventFilter(this); // a double-click starts remote support
     dol->addWidget(wersja);
-    Image1 = przycisk(QStringLiteral("LUMERA"), PanelDol, "Image1");
+    // The logo is a button as tall as the bar: a taller one hangs below the display.
+    Image1 = widgets::touchButton(QStringLiteral("LUMERA"), PanelDol, QStringLiteral("Image1"), PanelDol->height(), 24);
     dol->addWidget(Image1);
     glowny->addWidget(PanelDol);
 }

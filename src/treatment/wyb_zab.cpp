@@ -20,10 +20,19 @@
 
 namespace {
 
-// This dialog's buttons: 60 pixels at least.
+// This dialog's buttons: 60 pixels at least, their glyphs big enough to find at a glance.
+constexpr int kZnak = 32;
+
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 60);
+    return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 60, kZnak);
+}
+
+void powieksz(QWidget* przycisk)
+{
+    QFont f = przycisk->font();
+    f.setPixelSize(kZnak);
+    przycisk->setFont(f);
 }
 
 } // namespace
@@ -66,6 +75,8 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     Image7->setObjectName(QStringLiteral("Image7"));
     Image8 = kolumna.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
+    powieksz(Image7);
+    powieksz(Image8);
     wiersz->addLayout(kolumna.layout);
     srodek->addLayout(wiersz, 1);
     glowny->addWidget(PanelSrodek, 1);
@@ -73,6 +84,7 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     PanelDol = new QWidget(this);
     PanelDol->setFixedHeight(39);
     auto* dol = new QHBoxLayout(PanelDol);
+    dol->setContentsMargins(4, 0, 4, 0); // the clock's 29-pixel line needs the bar's whole height
     Czas = new QLabel(PanelDol);
     Czas->setObjectName(QStringLiteral("Czas"));
     {

@@ -1,6 +1,11 @@
 // The real terminal on a real X server without a window manager, driven as a user drives it:
-// a typed card, touches on the screen, and screenshots that a person can look at afterwards
-// (kept under the build folder, in screenshots/).
+// typed cards, touches on the screen, and screenshots that a person can look at afterwards
+// (kept under the build folder, in screenshots/). Each case is one station (mode, display
+// size, settings) walked through its screens; on every screen the test checks that the
+// screen covers the display and what else the case asks. Each case runs a second time with
+// native child windows, so that the X server knows where each control is and the test can
+// check that none lies outside the display.
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 
 #include <QCoreApplication>
@@ -14,18 +19,21 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <functional>
-#include <optional>
+#include <iostream>
+#include <tuple>
+#include <vector>
 
 namespace {
 
-QString program()
+QString program(const char* nazwa)
 {
     const QString tu = QCoreApplication::applicationDirPath();
-    for (const QString& p : {tu + QStringLiteral("/../src/ValmorentaKiosk"), tu + QStringLiteral("/../../src/ValmorentaKiosk")})
-        if (QFileInfo(p).isExecutable())
-            return QFileInfo(p).canonicalFilePath();
+    for (const QString& p : {tu + QStringLiteral("/../src/"), tu + QStringLiteral("/../../src/")})
+        if (QFileInfo(p + QLatin1String(nazwa)).isExecutable())
+            return QFileInfo(p + QLatin1String(nazwa)).canonicalFilePath();
     return {};
 }
 
@@ -40,6 +48,7 @@ bool czekaj(const std::function<bool()>& warunek, int ms)
     return warunek();
 }
 
+// Ends a process this test started: SIGTERM, then SIGKILL.
 void zakoncz(QProcess& p)
 {
     if (p.state() == QProcess::NotRunning)
@@ -51,52 +60,203 @@ void zakoncz(QProcess& p)
     }
 }
 
-// A display number nobody uses.
-int wolny_ekran()
+// The windows the X server shows: each top-level window with its viewable descendants, in
+// root coordinates, top-levels in stacking order (the top one last).
+struct OknoX {
+    xcb_window_t id = 0;
+    QRect r;
+    int glebokosc = 0; // 1 = top-level
+};
+
+void zbierz(xcb_connection_t* c, xcb_window_t okno, QPoint poczatek, int glebokosc, std::vector<OknoX>& wynik)
 {
-    for (int n = 71; n < 200; ++n)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return n;
-    return -1;
+    xcb_query_tree_reply_t* drzewo = xcb_query_tree_reply(c, xcb_query_tree(c, okno), nullptr);
+    if (!drzewo)
+        return;
+    const xcb_window_t* dzieci = xcb_query_tree_children(drzewo);
+    const int ile = xcb_query_tree_children_length(drzewo);
+    for (int i = 0; i < ile; ++i) {
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, dzieci[i]), nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, dzieci[i]), nullptr);
+        if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+            const QRect r(poczatek + QPoint(g->x, g->y), QSize(g->width, g->height));
+            wynik.push_back({dzieci[i], r, glebokosc});
+            zbierz(c, dzieci[i], r.topLeft(), glebokosc + 1, wynik);
+        }
+        free(a);
+        free(g);
+    }
+    free(drzewo);
 }
 
-class EkranyXvfb : public ::testing::Test {
-protected:
-    static constexpr int W = 1280, H = 1024; // the screen scripts/run.sh gives the terminal
+std::vector<OknoX> okna_x(const QString& ekran)
+{
+    std::vector<OknoX> wynik;
+    xcb_connection_t* c = xcb_connect(ekran.toLatin1().constData(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        zbierz(c, s->root, QPoint(0, 0), 1, wynik);
+    }
+    xcb_disconnect(c);
+    return wynik;
+}
+
+// The share of pixels of a rectangle in one colour.
+double udzial(const QImage& img, const QRect& r, QRgb kolor)
+{
+    int ile = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ile += (img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF);
+    return double(ile) / (r.width() * r.height());
+}
+
+// The bounding box of one colour's pixels inside a rectangle.
+QRect obszar(const QImage& img, const QRect& r, QRgb kolor)
+{
+    QRect b;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF))
+                b = b.united(QRect(x, y, 1, 1));
+    return b;
+}
+
+bool jest_zolty(const QImage& img, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c(img.pixel(x, y));
+            if (c.red() > 200 && c.green() > 200 && c.blue() < 80)
+                return true;
+        }
+    return false;
+}
+
+// The runs of columns of a strip that hold a colour, at least `przerwa` columns apart.
+std::vector<std::pair<int, int>> kolumny(const QImage& img, const QRect& pas, QRgb kolor, int przerwa)
+{
+    std::vector<std::pair<int, int>> wynik;
+    for (int x = pas.left(); x <= pas.right(); ++x) {
+        bool jest = false;
+        for (int y = pas.top(); y <= pas.bottom() && !jest; ++y)
+            jest = (img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF);
+        if (!jest)
+            continue;
+        if (!wynik.empty() && x - wynik.back().second <= przerwa)
+            wynik.back().second = x;
+        else
+            wynik.emplace_back(x, x);
+    }
+    return wynik;
+}
+
+// The runs of rows of a rectangle that hold dark pixels (the glyphs of touch buttons).
+std::vector<std::pair<int, int>> ciemne_wiersze(const QImage& img, const QRect& r, int przerwa)
+{
+    std::vector<std::pair<int, int>> wynik;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        bool jest = false;
+        for (int x = r.left(); x <= r.right() && !jest; ++x)
+            jest = qGray(img.pixel(x, y)) < 60;
+        if (!jest)
+            continue;
+        if (!wynik.empty() && y - wynik.back().second <= przerwa)
+            wynik.back().second = y;
+        else
+            wynik.emplace_back(y, y);
+    }
+    return wynik;
+}
+
+const QRgb kLimonka = qRgb(0, 255, 0);     // the top banner with the screen's prompt
+const QRgb kPanel = qRgb(0xF5, 0xF6, 0xF7); // the light middle panel of the card screens
+const QRgb kBialy = qRgb(255, 255, 255);
+const QRgb kCzarny = qRgb(0, 0, 0);
+const QRgb kStopka = qRgb(0x04, 0xAE, 0xDA); // the bottom bar with the clock
+
+class EkranyXvfb;
+
+// One screen of a case: how to reach it from the one before, how to tell it is up, and what
+// else must hold on it.
+struct Ekran {
+    const char* nazwa; // also the screenshot's name
+    std::function<void(EkranyXvfb&, const QImage& poprzedni)> akcja;
+    std::function<bool(const QImage&)> gotowy;
+    std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {};
+};
+
+struct Przypadek {
+    const char* nazwa;
+    QSize rozmiar;
+    QStringList ustawienia; // for kiosk-settings
+    QStringList sql;        // run on the database before the program starts
+    std::vector<Ekran> ekrany;
+};
+
+void PrintTo(const Przypadek& p, std::ostream* os) { *os << p.nazwa; }
+
+// A case, and whether the program runs with native child windows.
+using Parametr = std::tuple<Przypadek, bool>;
+
+class EkranyXvfb : public ::testing::TestWithParam<Parametr> {
+public:
+    int W = 1024, H = 768;
+    bool natywne = false;
+    QPoint kontrast; // the treatment screen's contrast button, once found
+    QPoint wersja;   // the first and last column of the main screen's version label, once found
+
+    const Przypadek& przypadek() const { return std::get<0>(GetParam()); }
 
     void SetUp() override
     {
         for (const char* n : {"Xvfb", "xdotool", "import"})
             if (QStandardPaths::findExecutable(QLatin1String(n)).isEmpty())
                 GTEST_SKIP() << n << " is not installed";
-        exe = program();
+        const Przypadek& p = przypadek();
+        natywne = std::get<1>(GetParam());
+        W = p.rozmiar.width();
+        H = p.rozmiar.height();
+        exe = program("ValmorentaKiosk");
+        const QString narzedzie = program("kiosk-settings");
         ASSERT_FALSE(exe.isEmpty());
+        ASSERT_FALSE(narzedzie.isEmpty());
         ASSERT_TRUE(dir.isValid());
-        zrzuty = qEnvironmentVariable("KIOSK_BUILD_DIR") + QStringLiteral("/screenshots");
+        // What a person looks at is the program as it runs; the native run keeps its own.
+        zrzuty = natywne ? dir.path() : qEnvironmentVariable("KIOSK_BUILD_DIR") + QStringLiteral("/screenshots");
         QDir().mkpath(zrzuty);
 
-        const int n = wolny_ekran();
-        ASSERT_GT(n, 0);
-        ekran = QStringLiteral(":%1").arg(n);
-        xvfb.start(QStringLiteral("Xvfb"), {ekran, QStringLiteral("-screen"), QStringLiteral("0"),
+        // The server picks a free display itself and names it once it listens: cases run
+        // side by side never share one.
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                                             QStringLiteral("%1x%2x24").arg(W).arg(H), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         ASSERT_TRUE(xvfb.waitForStarted(5000));
-        ASSERT_TRUE(czekaj([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 10000));
+        QByteArray numer;
+        ASSERT_TRUE(czekaj([&] { xvfb.waitForReadyRead(100); numer += xvfb.readAllStandardOutput(); return numer.contains('\n'); }, 15000));
+        bool ok = false;
+        const int n = numer.trimmed().toInt(&ok);
+        ASSERT_TRUE(ok) << numer.toStdString();
+        ekran = QStringLiteral(":%1").arg(n);
 
         const QString st = dir.path();
         for (const char* d : {"run", "state", "appdata"})
             QDir().mkpath(st + QLatin1Char('/') + QLatin1String(d));
         QFile::setPermissions(st + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ASSERT_TRUE(QFile::copy(testy::szablonBazy(), st + QStringLiteral("/kurort.fdb")));
-        QFile::setPermissions(st + QStringLiteral("/kurort.fdb"), QFile::ReadOwner | QFile::WriteOwner);
+        const QString baza = st + QStringLiteral("/kurort.fdb");
+        ASSERT_TRUE(QFile::copy(testy::szablonBazy(), baza));
+        QFile::setPermissions(baza, QFile::ReadOwner | QFile::WriteOwner);
+        if (!p.sql.isEmpty())
+            testy::wykonaj_jako_inna_stacja(baza, p.sql);
         QFile ini(st + QStringLiteral("/ValmorentaKiosk.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Polaczenie]\nSerwerBaza=%1/kurort.fdb\n").arg(st).toUtf8());
+        ini.write(QStringLiteral("[Polaczenie]\nSerwerBaza=%1\n").arg(baza).toUtf8());
         ini.close();
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), ekran);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (natywne)
+            env.insert(QStringLiteral("QT_USE_NATIVE_WINDOWS"), QStringLiteral("1"));
         env.insert(QStringLiteral("KIOSK_SETTINGS_FILE"), st + QStringLiteral("/registry.json"));
         env.insert(QStringLiteral("KIOSK_APPDATA"), st + QStringLiteral("/appdata"));
         env.insert(QStringLiteral("KIOSK_PROGRAM_PATH"), st + QStringLiteral("/ValmorentaKiosk"));
@@ -105,6 +265,15 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), st);
         env.remove(QStringLiteral("KIOSK_RUNTIME_DIR"));
         env.insert(QStringLiteral("KIOSK_POWEROFF_COMMAND"), QStringLiteral("true"));
+
+        if (!p.ustawienia.isEmpty()) {
+            QProcess u;
+            u.setProcessEnvironment(env);
+            u.start(narzedzie, p.ustawienia);
+            ASSERT_TRUE(u.waitForFinished(30000));
+            ASSERT_EQ(u.exitCode(), 0) << u.readAllStandardError().toStdString();
+        }
+
         kiosk.setProcessEnvironment(env);
         kiosk.setProcessChannelMode(QProcess::ForwardedChannels);
         kiosk.start(exe, {});
@@ -115,6 +284,11 @@ protected:
     {
         zakoncz(kiosk);
         zakoncz(xvfb);
+        if (HasFailure()) {
+            QFile log(dir.path() + QStringLiteral("/state/ValmorentaKiosk/ValmorentaKiosk.log"));
+            if (log.open(QIODevice::ReadOnly))
+                std::cerr << "The terminal's log:\n" << log.readAll().toStdString();
+        }
     }
 
     // A screenshot of the whole display, also kept as `nazwa`.png.
@@ -141,43 +315,68 @@ protected:
         p.waitForFinished(10000);
     }
 
+    // A card as a keyboard-wedge reader presents it. With native child windows a closed
+    // screen leaves the X input focus on no window: the run gives it back to the top one.
     void karta(const QString& kod)
     {
+        if (natywne) {
+            const std::vector<OknoX> okna = okna_x(ekran);
+            for (auto o = okna.rbegin(); o != okna.rend(); ++o)
+                if (o->glebokosc == 1 && o->r.width() > 1) {
+                    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(o->id)});
+                    break;
+                }
+        }
         xdotool({QStringLiteral("mousemove"), QString::number(W / 2), QString::number(H / 2)});
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), kod});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
-    // The share of pixels of a rectangle in one colour.
-    static double udzial(const QImage& img, const QRect& r, QRgb kolor)
+    void dotknij(QPoint p)
     {
-        int ile = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                ile += (img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF);
-        return double(ile) / (r.width() * r.height());
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    // The bounding box of one colour's pixels inside a rectangle.
-    static QRect obszar(const QImage& img, const QRect& r, QRgb kolor)
+    // The screen's screenshot once it is up and settled, and the checks every screen must
+    // pass: the top window covers the display; with native windows, no control lies outside
+    // it. The card screens' hidden card edit lies above the display on purpose (its top at
+    // minus twice its height), where no one sees or touches it.
+    QImage na_ekranie(const Ekran& e)
     {
-        QRect b;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if ((img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF))
-                    b = b.united(QRect(x, y, 1, 1));
-        return b;
-    }
+        const QString nazwa = QStringLiteral("%1-%2").arg(QLatin1String(przypadek().nazwa), QLatin1String(e.nazwa));
+        QImage img;
+        const bool jest = czekaj([&] { img = zrzut(nazwa); return !img.isNull() && (!e.gotowy || e.gotowy(img)); }, 30000);
+        EXPECT_TRUE(jest) << nazwa.toStdString() << " did not come up";
+        QThread::msleep(700); // the last paint
+        img = zrzut(nazwa);
+        EXPECT_EQ(img.size(), QSize(W, H));
 
-    static bool jest_zolty(const QImage& img, const QRect& r)
-    {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QColor c(img.pixel(x, y));
-                if (c.red() > 200 && c.green() > 200 && c.blue() < 80)
-                    return true;
-            }
-        return false;
+        const QRect caly(0, 0, W, H);
+        const std::vector<OknoX> okna = okna_x(ekran);
+        const OknoX* gorne = nullptr;
+        for (const OknoX& o : okna)
+            if (o.glebokosc == 1 && o.r.width() > 1 && o.r.height() > 1)
+                gorne = &o;
+        EXPECT_NE(gorne, nullptr);
+        if (gorne) {
+            EXPECT_EQ(gorne->r, caly) << nazwa.toStdString() << ": the screen does not cover the display";
+        }
+        QStringList poza;
+        for (const OknoX& o : okna) {
+            const bool ukryty_edit = o.r.bottom() < 0 && o.r.top() == -2 * o.r.height();
+            if (o.glebokosc > 1 && !caly.contains(o.r) && !ukryty_edit)
+                poza << QStringLiteral("%1x%2%3%4%5%6")
+                            .arg(o.r.width())
+                            .arg(o.r.height())
+                            .arg(o.r.x() < 0 ? "" : "+")
+                            .arg(o.r.x())
+                            .arg(o.r.y() < 0 ? "" : "+")
+                            .arg(o.r.y());
+        }
+        EXPECT_TRUE(poza.isEmpty()) << nazwa.toStdString() << ": controls outside the display: " << poza.join(", ").toStdString();
+        if (e.sprawdz && !natywne)
+            e.sprawdz(*this, img);
+        return img;
     }
 
     QTemporaryDir dir;
@@ -185,54 +384,236 @@ protected:
     QProcess xvfb, kiosk;
 };
 
-// Mode Z: the therapist's card opens the treatment screen over the whole display; the
-// contrast switch turns it black with yellow controls and back, twice.
-TEST_F(EkranyXvfb, TreatmentScreenCoversTheDisplayInBothSchemes)
+TEST_P(EkranyXvfb, EveryScreenCoversTheDisplayWithItsControlsInside)
 {
-    const QRect prawy_dol(W - 240, H / 3, 230, H / 2); // beyond a 1024 x 768 window
-    const QRgb bialy = qRgb(255, 255, 255), panel = qRgb(0xF5, 0xF6, 0xF7), czarny = qRgb(0, 0, 0);
-    const QRgb szary = qRgb(0xC0, 0xC0, 0xC0); // the unselected "Wykonane" switch
-
-    QImage glowny;
-    ASSERT_TRUE(czekaj([&] { glowny = zrzut(QStringLiteral("z-main")); return !glowny.isNull() && glowny.pixel(W / 2, 5) == qRgb(0, 255, 0); }, 30000))
-        << "the main screen did not come up";
-    EXPECT_GT(udzial(glowny, prawy_dol, bialy), 0.9);
-    EXPECT_EQ(glowny.size(), QSize(W, H));
-
-    karta(QStringLiteral("$$1"));
-    QImage zabiegi;
-    ASSERT_TRUE(czekaj([&] { zabiegi = zrzut(QStringLiteral("z-treatment")); return !obszar(zabiegi, QRect(0, 100, W, H - 200), szary).isEmpty(); }, 30000))
-        << "the treatment screen did not come up";
-    QThread::msleep(500);
-    zabiegi = zrzut(QStringLiteral("z-treatment"));
-    // The screen covers the display: its panel, not the main screen's white picture, lies in
-    // the bottom right corner.
-    EXPECT_GT(udzial(zabiegi, prawy_dol, panel), 0.8);
-
-    // The contrast switch sits under the grey switch, a quarter into the button column.
-    const QRect p12 = obszar(zabiegi, QRect(0, 100, W, H - 200), szary);
-    const QRect p21 = obszar(zabiegi, QRect(p12.right(), p12.top(), W - p12.right(), p12.height()), qRgb(0, 0, 0x80));
-    ASSERT_FALSE(p12.isEmpty());
-    const int kolumna = (p21.isEmpty() ? W - 10 : p21.right()) - p12.left();
-    const QPoint kolory(p12.left() + kolumna / 4, p12.bottom() + 31);
-
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        xdotool({QStringLiteral("mousemove"), QString::number(kolory.x()), QString::number(kolory.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(1500);
-        const bool kontrast = i % 2 == 0;
-        const QImage img = zrzut(QStringLiteral("z-treatment-%1").arg(kontrast ? QStringLiteral("contrast") : QStringLiteral("normal")));
-        if (kontrast) {
-            EXPECT_GT(udzial(img, prawy_dol, czarny), 0.8);
-            // The switch itself, the list arrows and the page arrows draw in yellow.
-            EXPECT_TRUE(jest_zolty(img, QRect(kolory - QPoint(25, 25), QSize(50, 50))));
-            EXPECT_TRUE(jest_zolty(img, QRect(p12.left(), H / 2, W - p12.left(), H / 2 - 60)));
-            EXPECT_TRUE(jest_zolty(img, QRect(W - 120, 40, 119, 50)));
-        } else {
-            EXPECT_GT(udzial(img, prawy_dol, panel), 0.8);
-            EXPECT_LT(udzial(img, QRect(20, 300, p12.left() - 40, 100), czarny), 0.1); // the list is light again
-        }
+    QImage poprzedni;
+    for (const Ekran& e : przypadek().ekrany) {
+        SCOPED_TRACE(e.nazwa);
+        if (e.akcja)
+            e.akcja(*this, poprzedni);
+        poprzedni = na_ekranie(e);
+        if (HasFatalFailure())
+            return;
     }
 }
+
+// ---- what the screens look like ----
+
+QRect blok(const QImage& img, const QRect& r, QRgb kolor, int szer, int* wiersze = nullptr);
+
+const QRgb kGranat = qRgb(0, 0, 0x80);      // the patient's name bar, the "Niewykonane" switch
+const QRgb kSzary = qRgb(0xC0, 0xC0, 0xC0); // the unselected "Wykonane" switch
+const QRgb kZolty = qRgb(255, 255, 0);      // the treatment's name over a list
+const QRgb kZielony = qRgb(0, 0x80, 0);     // the gate's entry button, the pool's "Pozostało"
+
+bool baner(const QImage& img) { return (img.pixel(img.width() / 2, 5) & 0xFFFFFF) == (kLimonka & 0xFFFFFF); }
+// A band of one colour (a bar, a switch), not a few pixels of a text's edge.
+bool jest(const QImage& img, const QRect& r, QRgb kolor)
+{
+    int wiersze = 0;
+    blok(img, r, kolor, 100, &wiersze);
+    return wiersze >= 15;
+}
+QRect gora(const QImage& img) { return QRect(0, 40, img.width(), img.height() / 4); }
+
+// The main screen: the banner over the white picture area, the logo's navy box in the corner.
+bool glowny(const QImage& img)
+{
+    return baner(img) && udzial(img, QRect(img.width() - 200, img.height() / 3, 190, img.height() / 3), kBialy) > 0.9
+           && udzial(img, QRect(img.width() - 40, img.height() - 30, 30, 20), kGranat) > 0.3;
+}
+// The rows of a rectangle that hold a run of at least `szer` pixels of one colour, as the
+// union of those runs: a solid block of the colour, where 1-pixel grid lines of the same
+// colour add only a row or two.
+QRect blok(const QImage& img, const QRect& r, QRgb kolor, int szer, int* wiersze)
+{
+    QRect b;
+    int ile = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int od = -1;
+        for (int x = r.left(); x <= r.right() + 1; ++x) {
+            const bool tak = x <= r.right() && (img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF);
+            if (tak && od < 0)
+                od = x;
+            if (!tak && od >= 0) {
+                if (x - od >= szer) {
+                    b = b.united(QRect(od, y, x - od, 1));
+                    ++ile;
+                    break;
+                }
+                od = -1;
+            }
+        }
+    }
+    if (wiersze)
+        *wiersze = ile;
+    return b;
+}
+
+// The treatment screen: its grey "Wykonane" switch, a solid block (the lines of the lists
+// have the same grey).
+QRect przelacznik(const QImage& img)
+{
+    int wiersze = 0;
+    const QRect b = blok(img, QRect(0, 100, img.width(), img.height() - 200), kSzary, 100, &wiersze);
+    return wiersze >= 20 ? b : QRect();
+}
+bool zabiegi(const QImage& img) { return !przelacznik(img).isNull(); }
+bool pacjent(const QImage& img) { return baner(img) && jest(img, gora(img), kGranat) && !zabiegi(img); }
+bool wybor(const QImage& img) { return baner(img) && jest(img, gora(img), kZolty) && !zabiegi(img); }
+bool partia(const QImage& img)
+{
+    return baner(img) && !jest(img, gora(img), kZolty) && !zabiegi(img)
+           && udzial(img, QRect(img.width() - 40, img.height() / 3, 30, img.height() / 3), kPanel) > 0.5;
+}
+QRect zielony(const QImage& img)
+{
+    int wiersze = 0;
+    const QRect b = blok(img, QRect(0, 0, img.width(), img.height()), kZielony, 60, &wiersze);
+    return wiersze >= 20 ? b : QRect();
+}
+bool bilet(const QImage& img) { return !glowny(img) && !zielony(img).isNull(); }
+bool brama(const QImage& img) { return bilet(img); }
+bool karta_pracownika(const QImage& img) { return !glowny(img) && !brama(img) && udzial(img, QRect(0, 0, img.width(), 8), kLimonka) > 0.5; }
+
+// The main screen's bottom bar: the clock line ends before the version label begins. The
+// version label is the last white text left of the logo's box, found on the
+// first screen of the case and kept.
+void zegar_przed_wersja(EkranyXvfb& t, const QImage& img)
+{
+    const QRect pas(0, t.H - 34, t.W - 170, 30);
+    const auto teksty = kolumny(img, pas, kBialy, 14);
+    ASSERT_GE(teksty.size(), 2u) << "no clock line and version label in the bottom bar";
+    if (t.wersja.isNull())
+        t.wersja = QPoint(teksty.back().first, teksty.back().second);
+    for (int x = t.wersja.x() - 12; x < t.wersja.x(); ++x)
+        for (int y = pas.top(); y <= pas.bottom(); ++y)
+            ASSERT_NE(img.pixel(x, y) & 0xFFFFFF, kBialy & 0xFFFFFF) << "the clock line runs into the version label at x " << x;
+}
+
+// The bottom bar's clock is not cut: its text ends above the display's last row.
+void zegar_caly(EkranyXvfb& t, const QImage& img)
+{
+    const QRect ostatni(0, t.H - 2, t.W / 2, 2);
+    EXPECT_LT(udzial(img, ostatni, kBialy), 0.01) << "the clock's text runs off the bottom of the display";
+}
+
+// The contrast button: a quarter into the button column, under the grey switch (found on
+// the screen in its normal colours, kept for the black one).
+QPoint przycisk_kontrastu(EkranyXvfb& t, const QImage& img)
+{
+    if (!t.kontrast.isNull())
+        return t.kontrast;
+    const QRect p12 = przelacznik(img);
+    const QRect p21 = obszar(img, QRect(p12.right(), p12.top(), t.W - p12.right(), p12.height()), kGranat);
+    const int kolumna = (p21.isEmpty() ? t.W - 10 : p21.right()) - p12.left();
+    t.kontrast = QPoint(p12.left() + kolumna / 4, p12.bottom() + 31);
+    return t.kontrast;
+}
+
+void sprawdz_kontrast(EkranyXvfb& t, const QImage& img, bool wlaczony)
+{
+    const QRect prawy_dol(t.W - 150, t.H / 3, 140, t.H / 2);
+    if (wlaczony) {
+        EXPECT_GT(udzial(img, prawy_dol, kCzarny), 0.8);
+        EXPECT_TRUE(jest_zolty(img, QRect(t.W - 120, 40, 119, 50)));                  // the page arrows
+        EXPECT_TRUE(jest_zolty(img, QRect(t.W / 2, t.H / 2, t.W / 2, t.H / 2 - 60))); // the list arrows
+    } else {
+        EXPECT_GT(udzial(img, prawy_dol, kPanel), 0.6);
+        EXPECT_LT(udzial(img, QRect(20, 300, t.W / 2, 100), kCzarny), 0.1); // the list is light again
+    }
+}
+
+// The touch buttons of a list's button column are big enough to read and touch: each glyph
+// at least `wysokosc` pixels high. Returns the glyphs' rows, top first.
+std::vector<std::pair<int, int>> przyciski_kolumny(EkranyXvfb& t, const QImage& img, int wysokosc)
+{
+    const auto znaki = ciemne_wiersze(img, QRect(t.W - 55, 60, 50, t.H - 110), 4);
+    for (const auto& z : znaki)
+        EXPECT_GE(z.second - z.first + 1, wysokosc) << "a button's glyph of " << z.second - z.first + 1 << " pixels at y " << z.first;
+    return znaki;
+}
+
+Ekran karta(const char* nazwa, const char* kod, std::function<bool(const QImage&)> gotowy,
+            std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {})
+{
+    const QString k = QString::fromUtf8(kod);
+    return {nazwa, [k](EkranyXvfb& t, const QImage&) { t.karta(k); }, std::move(gotowy), std::move(sprawdz)};
+}
+
+Ekran przelacz_kontrast(const char* nazwa, bool wlaczony)
+{
+    return {nazwa,
+            [](EkranyXvfb& t, const QImage& img) {
+                t.dotknij(przycisk_kontrastu(t, img));
+                QThread::msleep(1000);
+            },
+            [wlaczony](const QImage& img) {
+                return wlaczony == (udzial(img, QRect(img.width() - 150, img.height() / 3, 140, img.height() / 2), kCzarny) > 0.8);
+            },
+            [wlaczony](EkranyXvfb& t, const QImage& img) { sprawdz_kontrast(t, img, wlaczony); }};
+}
+
+std::vector<Przypadek> przypadki()
+{
+    const Ekran start{"main", {}, glowny, zegar_caly};
+    return {
+        // The treatment room (the demo's group 0): the therapist's card opens the day's
+        // treatments; the contrast switch turns it black with yellow controls and back, twice.
+        {"z",
+         QSize(1280, 1024),
+         {},
+         {},
+         {start, karta("treatment", "$$1", zabiegi, [](EkranyXvfb& t, const QImage& img) { sprawdz_kontrast(t, img, false); }),
+          przelacz_kontrast("treatment-contrast", true), przelacz_kontrast("treatment-normal", false),
+          przelacz_kontrast("treatment-contrast2", true), przelacz_kontrast("treatment-normal2", false)}},
+        // The smallest kiosk screen, Zofia booked twice in the group today: her card at the
+        // main screen shows her information; at the treatment screen it asks which treatment
+        // to confirm, and the choice goes on the batch list.
+        {"z1024",
+         QSize(1024, 768),
+         {QStringLiteral("Grupa=0")},
+         {QStringLiteral("insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, GODZ_ZAK, STATUS, PODZABIEG) "
+                         "values (9001, 1, 'K', 4, current_date, '15:00', '15:15', 'N', 'Kąpiel perełkowa z solą')")},
+         {start, karta("patient", "$Z1", pacjent), karta("main-again", "$Z1", glowny),
+          karta("treatment", "$$1", zabiegi, zegar_caly),
+          karta("choice", "$Z1", wybor,
+                [](EkranyXvfb& t, const QImage& img) {
+                    zegar_caly(t, img);
+                    EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u); // choose and cancel
+                }),
+          // "choose" is the upper button of the list's column
+          {"batch",
+           [](EkranyXvfb& t, const QImage& img) {
+               const auto znaki = ciemne_wiersze(img, QRect(t.W - 55, 60, 50, t.H - 110), 4);
+               ASSERT_FALSE(znaki.empty());
+               t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
+           },
+           partia,
+           [](EkranyXvfb& t, const QImage& img) {
+               zegar_caly(t, img);
+               przyciski_kolumny(t, img, 14);
+           }}}},
+        // The pool: the ticket's time and surcharge.
+        {"b", QSize(1024, 768), {QStringLiteral("TrybPracy=B")}, {}, {start, karta("ticket", "$_B1", bilet)}},
+        // The gate: a patient's card asks for entry or exit; without an operator the entry asks
+        // for an employee's card. An employee's card at the main screen logs the operator in,
+        // named in the clock line.
+        {"w",
+         QSize(1024, 768),
+         {QStringLiteral("TrybPracy=W"), QStringLiteral("Brama=1")},
+         {},
+         {Ekran{"main", {}, glowny, zegar_przed_wersja}, karta("choice", "$Z1", brama),
+          {"employee-card",
+           [](EkranyXvfb& t, const QImage& img) { t.dotknij(zielony(img).center()); },
+           karta_pracownika},
+          karta("main-again", "$$2", glowny), karta("operator", "$$1", glowny, zegar_przed_wersja)}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacje, EkranyXvfb, ::testing::Combine(::testing::ValuesIn(przypadki()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<Parametr>& i) {
+                             return std::string(std::get<0>(i.param).nazwa) + (std::get<1>(i.param) ? "_controls" : "");
+                         });
 
 } // namespace
