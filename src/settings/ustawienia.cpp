@@ -502,7 +502,8 @@ void Tust::WczytajUstawienia()
     rcp_minut->setValue(r.readInteger(k, QStringLiteral("MinutDoUsunieciaRCP"), 2));
     OdswiezPortyCOM(r.readString(klucz_programu(), QStringLiteral("PortSzeregowyCzytnikaRFID"), QString()).trimmed());
     const QString tryb = r.readString(k, QStringLiteral("TrybPracy"), QStringLiteral("Z"));
-    const QChar t = tryb.isEmpty() ? QLatin1Char('Z') : tryb.at(0).toUpper();
+    // As the main form reads it: the first character, letter case included.
+    const QChar t = tryb.isEmpty() ? QLatin1Char('Z') : tryb.at(0);
     UstawTryb(QStringLiteral("ZSBWR").contains(t) ? t : QLatin1Char('Z'));
     WczytajZegary(r.readInteger(k, QStringLiteral("ZegarRCP"), -1));
     WczytajUrzadzenia(r.readInteger(k, QStringLiteral("PowiadomienieID"), -1));

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cups/cups.h>
@@ -152,6 +153,8 @@ TEST_F(UstawieniaTest, DefaultsAndBadValues)
         EXPECT_TRUE(d->com_rfid->Text().isEmpty());
         EXPECT_FALSE(d->uruch->isChecked());
         EXPECT_TRUE(d->drukuj_nie->isChecked());
+        ASSERT_TRUE(d->focusWidget());
+        EXPECT_EQ(d->focusWidget()->objectName(), "tryby") << "the mode group has the focus";
     }
     ustaw("TrybPracy", "X");
     ustaw("KuracjuszTimeOut", "abc");
@@ -168,6 +171,32 @@ TEST_F(UstawieniaTest, DefaultsAndBadValues)
     EXPECT_TRUE(d->drukuj_nie->isChecked());
     EXPECT_EQ(d->brama->currentText(), "7");
     EXPECT_EQ(d->rfid_com_szybkosc->currentText(), "9600");
+}
+
+// The stored mode picks its panel, group and the dialog's height; a first character the
+// main form does not know as a mode shows the treatment room.
+TEST_F(UstawieniaTest, StoredModeChoosesPanelAndHeight)
+{
+    const struct {
+        const char* zapisany;
+        char tryb;
+        int wysokosc;
+    } przypadki[] = {
+        {"", 'Z', 547}, {"Z", 'Z', 547}, {"S", 'S', 516}, {"Stołówka", 'S', 516}, {"B", 'B', 350},
+        {"W", 'W', 421}, {"R", 'R', 461}, {"s", 'Z', 547}, {"X", 'Z', 547}, {" R", 'Z', 547},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.zapisany);
+        ustaw("TrybPracy", QString::fromUtf8(p.zapisany));
+        auto d = otworz();
+        EXPECT_EQ(d->wybrany_tryb(), QLatin1Char(p.tryb));
+        EXPECT_EQ(d->height(), p.wysokosc);
+        EXPECT_EQ(d->width(), 695);
+        EXPECT_EQ(!d->zabiegi->isHidden(), p.tryb == 'Z');
+        EXPECT_EQ(!d->ustawieniastolowka->isHidden(), p.tryb == 'S');
+        EXPECT_EQ(!d->ustawieniawejscia->isHidden(), p.tryb == 'W');
+        EXPECT_EQ(!d->ustawieniarcp->isHidden(), p.tryb == 'R');
+    }
 }
 
 // Every value the dialog writes, with its stored text.
