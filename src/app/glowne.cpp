@@ -13,6 +13,7 @@
 #include "platform/power.h"
 #include "platform/settingsstore.h"
 #include "pictures/pokaz_obrazow.h"
+#include "widgets/screenkit.h"
 
 #include <QCloseEvent>
 #include <QDir>

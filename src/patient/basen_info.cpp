@@ -7,6 +7,7 @@
 #include "fb/dataset.h"
 #include "fb/error.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -13,6 +13,7 @@
 #include "screens/ekran_karty.h"
 #include "screens/pytaj.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

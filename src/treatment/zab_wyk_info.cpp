@@ -18,6 +18,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/htmllabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

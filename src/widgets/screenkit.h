@@ -6,7 +6,12 @@
 #include <QString>
 #include <functional>
 
+// A colour written as a $BBGGRR value, as the system stores and names its colours (blue in
+// the high byte).
+QColor kolor_z_bgr(quint32 bbggrr);
+
 class QAbstractItemView;
+class QHBoxLayout;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
