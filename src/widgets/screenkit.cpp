@@ -54,6 +54,7 @@ TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
     TopBar bar{};
     bar.panel = new QWidget(parent);
     auto* layout = new QHBoxLayout(bar.panel);
+    bar.layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     bar.close = touchButton(QStringLiteral("✕"), bar.panel, QString(), buttonSize, pixelSize);
     layout->addWidget(bar.close);

@@ -33,8 +33,10 @@ ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& nam
 // The top bar: a close button at the left, the banner, and the on-screen keyboard button on a
 // panel of its own at the right (the screen hides the panel when the station has no
 // keyboard). The buttons are touch buttons of `buttonSize`, their text `pixelSize` high.
+// A screen with more buttons inserts them into `layout` (the close button is item 0).
 struct TopBar {
     QWidget* panel;
+    QHBoxLayout* layout;
     ClickLabel* close;
     QWidget* keyboardPanel;
     ClickLabel* keyboard;

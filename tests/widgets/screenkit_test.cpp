@@ -90,6 +90,7 @@ TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
     EXPECT_EQ(baner->parent(), p.panel);
     EXPECT_EQ(p.keyboard->parent(), p.keyboardPanel);
     QLayout* l = p.panel->layout();
+    EXPECT_EQ(l, p.layout);
     ASSERT_EQ(l->count(), 3);
     EXPECT_EQ(l->itemAt(0)->widget(), p.close);
     EXPECT_EQ(l->itemAt(1)->widget(), baner);
