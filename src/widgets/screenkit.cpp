@@ -68,8 +68,22 @@ TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
     return bar;
 }
 
-ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,
-                      std::function<void()> afterPage)
+void moveList(const ListTarget& target, bool down)
+{
+    if (!target.list)
+        return;
+    int key = down ? Qt::Key_PageDown : Qt::Key_PageUp;
+    if (target.step == ListStep::Row)
+        key = down ? Qt::Key_Down : Qt::Key_Up;
+    // Straight to the list, past the application's filters: a card screen sends the keys it
+    // is given to its card edit whenever the edit has not the focus (after a touch on the
+    // list, say), and an arrow's step is no typed key.
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    static_cast<QObject*>(target.list)->event(&e);
+}
+
+ListColumn listColumn(std::function<ListTarget()> target, QWidget* parent, int buttonSize,
+                      const QList<QWidget*>& middle, std::function<void()> afterPage)
 {
     ListColumn column{new QVBoxLayout, touchButton(QStringLiteral("⇞"), parent, QString(), buttonSize),
                       touchButton(QStringLiteral("⇟"), parent, QString(), buttonSize)};
@@ -81,15 +95,26 @@ ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QLis
         column.layout->addStretch(1);
     }
     column.layout->addWidget(column.pageDown);
-    auto page = [list, afterPage](int key) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &e);
+    auto move = [target = std::move(target), afterPage = std::move(afterPage)](bool down) {
+        const ListTarget t = target();
+        if (!t.list)
+            return;
+        moveList(t, down);
         if (afterPage)
             afterPage();
     };
-    QObject::connect(column.pageUp, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageUp); });
-    QObject::connect(column.pageDown, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageDown); });
+    QObject::connect(column.pageUp, &ClickLabel::clicked, column.pageUp, [move] { move(false); });
+    QObject::connect(column.pageDown, &ClickLabel::clicked, column.pageDown, [move] { move(true); });
     return column;
+}
+
+ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,
+                      std::function<void()> afterPage, ListStep step)
+{
+    // The connections end with the list.
+    QPointer<QWidget> guarded(list);
+    return listColumn([guarded, step] { return ListTarget{guarded.data(), step}; }, parent, buttonSize, middle,
+                      std::move(afterPage));
 }
 
 ScreenColors screenColors(bool highContrast)

@@ -43,16 +43,33 @@ struct TopBar {
 };
 TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize = 0);
 
-// The column beside a list: a page-up arrow at the top and a page-down arrow at the bottom,
-// each sending its key to the list (then running `afterPage` when given); the `middle`
-// widgets sit halfway between them. The arrows are touch buttons of `buttonSize`.
+// How far one touch of a list column's arrow moves its list: a page (the Page Up and Page
+// Down keys) or one row (the Up and Down keys; a grid bound to a dataset moves its record).
+enum class ListStep { Page, Row };
+
+// The list an arrow moves at the moment of the touch, and how far.
+struct ListTarget {
+    QWidget* list;
+    ListStep step;
+};
+
+// Moves the list by its step, up or down, handing it the key directly (whichever widget has
+// the focus).
+void moveList(const ListTarget& target, bool down);
+
+// The column beside a list: an up arrow at the top and a down arrow at the bottom, each
+// moving the list by `step` (then running `afterPage` when given); the `middle` widgets sit
+// halfway between them. The arrows are touch buttons of `buttonSize`.
 struct ListColumn {
     QVBoxLayout* layout;
     ClickLabel* pageUp;
     ClickLabel* pageDown;
 };
 ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle = {},
-                      std::function<void()> afterPage = {});
+                      std::function<void()> afterPage = {}, ListStep step = ListStep::Page);
+// The same beside pages of lists: each touch moves the list `target` names at that moment.
+ListColumn listColumn(std::function<ListTarget()> target, QWidget* parent, int buttonSize,
+                      const QList<QWidget*>& middle = {}, std::function<void()> afterPage = {});
 
 // The colours of the screens, normal or high-contrast (black ground, yellow text).
 struct ScreenColors {

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -79,6 +80,54 @@ TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
     QTest::mouseClick(k.pageDown, Qt::LeftButton);
     EXPECT_EQ(lista.klawisze, (QList<int>{Qt::Key_PageUp, Qt::Key_PageDown}));
     EXPECT_EQ(po, 2);
+}
+
+// A double tap as the window system delivers it: press, release, press, double click, release.
+void podwojne_dotkniecie(QWidget* w)
+{
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mousePress(w, Qt::LeftButton);
+    const QPointF srodek = QRectF(w->rect()).center();
+    QMouseEvent podwojne(QEvent::MouseButtonDblClick, srodek, w->mapToGlobal(srodek), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &podwojne);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+// Swallows every key press, as a card screen sends keys to its card edit.
+class Polykacz : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress; }
+};
+
+// A column beside pages of lists moves the list of the moment, by a page or by one row per
+// touch (a double tap is two), even while the application's filter takes every typed key.
+TEST(ScreenKit, ListColumnMovesTheListOfTheMomentByItsStep)
+{
+    QWidget okno;
+    Lista strony, wiersze;
+    widgets::ListTarget cel{&strony, widgets::ListStep::Page};
+    const widgets::ListColumn k = widgets::listColumn([&] { return cel; }, &okno, 50);
+    okno.setLayout(k.layout);
+    Polykacz filtr;
+    qApp->installEventFilter(&filtr);
+    QTest::mouseClick(k.pageDown, Qt::LeftButton);
+    cel = {&wiersze, widgets::ListStep::Row};
+    QTest::mouseClick(k.pageDown, Qt::LeftButton);
+    QTest::mouseClick(k.pageUp, Qt::LeftButton);
+    podwojne_dotkniecie(k.pageDown);
+    qApp->removeEventFilter(&filtr);
+    EXPECT_EQ(strony.klawisze, (QList<int>{Qt::Key_PageDown}));
+    EXPECT_EQ(wiersze.klawisze, (QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}));
+
+    // A list column of one list with the row step; none moved once the list is gone.
+    auto* jedna = new Lista;
+    const widgets::ListColumn r = widgets::listColumn(jedna, &okno, 50, {}, {}, widgets::ListStep::Row);
+    QTest::mouseClick(r.pageUp, Qt::LeftButton);
+    EXPECT_EQ(jedna->klawisze, (QList<int>{Qt::Key_Up}));
+    delete jedna;
+    QTest::mouseClick(r.pageDown, Qt::LeftButton);
 }
 
 TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
