@@ -239,6 +239,12 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     };
     strona(koszyk, DBAdvGrid1, rzmkoszlabel, "DBAdvGrid1", "rzmkoszlabel");
     strona(historia, DBAdvStringGrid1, rzmhistlabel, "DBAdvStringGrid1", "rzmhistlabel");
+    // The lists in the screens' scheme: the column titles dark on the light header.
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    for (TDBAdvStringGrid* g : {DBAdvGrid1, DBAdvStringGrid1}) {
+        widgets::colorList(g, barwy);
+        g->setSelectionColor(barwy.selection);
+    }
 
     pc1->addTab(plandnia, QStringLiteral("Plan dnia"));
     pc1->addTab(koszyk, QStringLiteral("Koszyk"));

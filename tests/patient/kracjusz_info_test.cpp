@@ -18,6 +18,7 @@
 #include "support/zerwanie.h"
 #include "widgets/clicklabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QFile>
 #include <QLabel>
@@ -261,6 +262,26 @@ TEST_F(KInfoTest, ArrowsStepTheBasketAndTheHistoryOneRowPerTouch)
     karta(QStringLiteral("$Z1"));
     EXPECT_EQ(historia, (QList<int>{1, 2, 1, 3, 3}));
     EXPECT_EQ(koszyk, (QList<int>{1, 1, 1, 0}));
+}
+
+// The basket's and the history's column titles are drawn dark on the light header of the
+// screens' normal scheme.
+TEST_F(KInfoTest, BasketAndHistoryTitlesAreDarkOnALightHeader)
+{
+    QList<QPair<QColor, QColor>> naglowki;
+    podglad.gdy_pokazany = [&](Tk_info& e) {
+        for (TDBAdvStringGrid* g : {e.DBAdvGrid1, e.DBAdvStringGrid1}) {
+            const QPalette p = g->horizontalHeader()->palette();
+            naglowki << qMakePair(p.color(QPalette::Button), p.color(QPalette::ButtonText));
+        }
+    };
+    karta(QStringLiteral("$Z1"));
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    ASSERT_EQ(naglowki.size(), 2);
+    for (const auto& [tlo, tekst] : naglowki) {
+        EXPECT_EQ(tlo, barwy.panel);
+        EXPECT_EQ(tekst, QColor(Qt::black));
+    }
 }
 
 TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)
