@@ -2,6 +2,7 @@
 
 #include "data/bazy_operacje.h"
 #include "app/dyspozycja.h"
+#include "canteen/ustawienia_stolowki.h"
 #include "common/formatdaty.h"
 #include "screens/klawiatura.h"
 #include "data/zegary.h"
@@ -320,6 +321,7 @@ void TValmorentaKiosk_lumera::wczytaj_ustawienia(platform::SettingsStore& magazy
     u.czas_po = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPo"), u.czas_po);
     u.sprawdzaj_czas = r.readBool(kSekcja, QStringLiteral("SprawdzanieCzasuWykoniania"), false);
     u.przyciski_statusu = !r.readBool(kSekcja, QStringLiteral("BlokowaniePrzyciskowStatusu"), false);
+    u.stolowka = wczytaj_ustawienia_stolowki(magazyn);
 }
 
 void TValmorentaKiosk_lumera::ZmienUstawienia(const UstawieniaStacji& nowe)

@@ -731,6 +731,10 @@ void Tust::ZapiszUstawienia()
     nowe.brama = brama->currentText().isEmpty() ? nowe.brama : brama->currentText().at(0);
     nowe.rcp_zegar = zegar;
     nowe.rcp_minut = rcp_minut->value();
+    nowe.stolowka.Stolowka = obiekt_wybranego(stolowka, -1);
+    nowe.stolowka.Stolowka2 = obiekt_wybranego(stolowka2, -1);
+    nowe.stolowka.Wejscie = wejscie->value();
+    nowe.stolowka.BlokowaniePotwierdzaniaInnejStolowki = innastol->isChecked();
     if (zmien_ustawienia)
         zmien_ustawienia(nowe);
     zapisz_drukarke(drukarka, kRolaDrukarki, kKluczDrukarki);
