@@ -146,8 +146,8 @@ bool TPlanGrid::IsMerged(int r) const
 
 // ---------------------------------------------------------------- Tk_info
 
-QColor Tk_info::kolor_planu_1() { return kolor_z_bgr(0xFFE0CB); }
-QColor Tk_info::kolor_planu_2() { return kolor_z_bgr(0xE7E7E7); }
+QColor Tk_info::kolor_planu_1() { return widgets::screenColors(false).rowBase1; }
+QColor Tk_info::kolor_planu_2() { return widgets::screenColors(false).rowBase2; }
 
 Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
 {
@@ -177,12 +177,9 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     auto* dane = new QVBoxLayout;
     imienazwisko = new QLabel(this);
     imienazwisko->setObjectName(QStringLiteral("imienazwisko"));
-    imienazwisko->setAutoFillBackground(true);
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    widgets::setBackground(imienazwisko, barwy.nameBase, barwy.nameText);
     {
-        QPalette pal = imienazwisko->palette();
-        pal.setColor(QPalette::Window, kolor_z_bgr(0x800000));
-        pal.setColor(QPalette::WindowText, Qt::white);
-        imienazwisko->setPalette(pal);
         QFont f = imienazwisko->font();
         f.setBold(true);
         f.setPixelSize(32);
@@ -240,7 +237,6 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     strona(koszyk, DBAdvGrid1, rzmkoszlabel, "DBAdvGrid1", "rzmkoszlabel");
     strona(historia, DBAdvStringGrid1, rzmhistlabel, "DBAdvStringGrid1", "rzmhistlabel");
     // The lists in the screens' scheme: the column titles dark on the light header.
-    const widgets::ScreenColors barwy = widgets::screenColors(false);
     for (TDBAdvStringGrid* g : {DBAdvGrid1, DBAdvStringGrid1}) {
         widgets::colorList(g, barwy);
         g->setSelectionColor(barwy.selection);

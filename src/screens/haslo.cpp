@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kRama = QStringLiteral("#04AEDA");
 constexpr int kMiejsce = 558; // this dialog, as stored with the card use
 
 } // namespace
@@ -27,10 +26,9 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(1024, 768);
     setWindowState(Qt::WindowMaximized);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    // The screens' normal scheme: white ground, the blue bottom bar with white text.
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    widgets::setBackground(this, barwy.ground);
 
     rozpoznaj = [](const QString& kod, bool k, bool p, int gdzie, QString& blad) {
         return DM1 ? DM1->RozpoznajKod(kod, k, p, gdzie, blad) : 0;
@@ -51,7 +49,7 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
     Image2->setObjectName(QStringLiteral("Image2"));
     Klaw = pasek.keyboardPanel;
     Klaw->setObjectName(QStringLiteral("Klaw"));
-    widgets::setBackground(Klaw, kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(Klaw, barwy.bottomBar);
     Image4 = pasek.keyboard;
     Image4->setObjectName(QStringLiteral("Image4"));
 
@@ -61,7 +59,7 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
     auto* dol = new QWidget(this);
     dol->setObjectName(QStringLiteral("PanelDol"));
     dol->setFixedHeight(39);
-    dol->setStyleSheet(QStringLiteral("#PanelDol { background: %1; } QLabel { color: white; }").arg(kRama));
+    widgets::setBackground(dol, barwy.bottomBar, barwy.clockText);
     Czas->setParent(dol);
     wersja = new QLabel(wersja_programu, dol);
     wersja->setObjectName(QStringLiteral("wersja"));

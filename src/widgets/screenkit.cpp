@@ -119,13 +119,53 @@ ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QLis
 
 ScreenColors screenColors(bool highContrast)
 {
-    if (highContrast)
-        return {QColor(Qt::black), QColor(Qt::black),  QColor(Qt::yellow), QColor(Qt::black), QColor(Qt::yellow),
-                QColor(0x80, 0x80, 0x00), QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::black),
-                QColor(Qt::yellow)};
-    return {QColor(0xF5, 0xF6, 0xF7), QColor(0x04, 0xAE, 0xDA), QColor(Qt::white),
-            QApplication::palette().color(QPalette::Base), QColor(Qt::black), QColor(0xB6, 0xCA, 0xEA),
-            QColor(Qt::yellow), QColor(0x80, 0x00, 0x00), QColor(Qt::white), QColor(Qt::black)};
+    ScreenColors c;
+    // Signals keep their colours in both schemes.
+    c.good = kolor_z_bgr(0x008000);
+    c.bad = kolor_z_bgr(0x0000FF);
+    c.exitButton = kolor_z_bgr(0x0000C0);
+    c.entryButton = c.good;
+    c.cancelButton = kolor_z_bgr(0x808080);
+    c.mustStay = kolor_z_bgr(0x4947A5);
+    c.mayLeave = kolor_z_bgr(0x44A86C);
+    if (highContrast) {
+        const QColor black(Qt::black), yellow(Qt::yellow);
+        c.panel = c.bottomBar = c.listBase = c.noteBase = c.tableBase = black;
+        c.clockText = c.listText = c.noteText = c.panelText = yellow;
+        c.selection = kolor_z_bgr(0x008080); // olive
+        c.ground = c.nameBase = c.captionBase = c.rowBase1 = c.rowBase2 = c.personPanel = c.photoFrame = black;
+        c.nameText = c.captionText = c.figureText = c.warningText = yellow;
+        return c;
+    }
+    c.panel = kolor_z_bgr(0xF7F6F5);
+    c.bottomBar = kolor_z_bgr(0xDAAE04);
+    c.clockText = Qt::white;
+    c.listBase = QApplication::palette().color(QPalette::Base);
+    c.listText = Qt::black;
+    c.selection = kolor_z_bgr(0xEACAB6);
+    c.noteBase = Qt::yellow;
+    c.noteText = kolor_z_bgr(0x000080); // maroon
+    c.tableBase = Qt::white;
+    c.panelText = Qt::black;
+    c.ground = Qt::white;
+    c.nameBase = kolor_z_bgr(0x800000); // dark blue
+    c.nameText = Qt::white;
+    c.captionBase = QApplication::palette().color(QPalette::Highlight);
+    c.captionText = Qt::white;
+    c.figureText = kolor_z_bgr(0x3C3C3C); // dark grey
+    c.rowBase1 = kolor_z_bgr(0xFFE0CB);   // light blue
+    c.rowBase2 = kolor_z_bgr(0xE7E7E7);   // light grey
+    c.personPanel = kolor_z_bgr(0xF0CAA6); // sky blue
+    c.photoFrame = kolor_z_bgr(0xD3D3D3);
+    c.warningText = kolor_z_bgr(0x525252);
+    return c;
+}
+
+void setTextColor(QWidget* widget, const QColor& text)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
 }
 
 void colorPanel(QWidget* panel, const ScreenColors& colors)

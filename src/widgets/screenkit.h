@@ -83,8 +83,24 @@ struct ScreenColors {
     QColor noteText;
     QColor tableBase;  // plain tables (counters)
     QColor panelText;  // the buttons and texts on the middle panel
+
+    // The patient and gate screens.
+    QColor ground;                // a screen's own ground
+    QColor nameBase, nameText;    // a person's name bar
+    QColor captionBase, captionText; // a caption bar over a figure
+    QColor figureText;            // large figures and values
+    QColor rowBase1, rowBase2;    // a plan's entries, alternating
+    QColor good, bad;             // a state's ground or text: in order, not in order (red)
+    QColor personPanel;           // the person's panel at the gate
+    QColor photoFrame;            // the frame around a photo
+    QColor warningText;           // the line under a warning
+    QColor exitButton, entryButton, cancelButton; // the gate's three choices
+    QColor mustStay, mayLeave;    // the gate screen's ground: a patient who must not leave, or may
 };
 ScreenColors screenColors(bool highContrast);
+
+// Sets a widget's text colour only (a label over its parent's ground).
+void setTextColor(QWidget* widget, const QColor& text);
 
 // The middle panel in the scheme: its ground, and the text of the buttons on it.
 void colorPanel(QWidget* panel, const ScreenColors& colors);

@@ -53,15 +53,28 @@ TEST(ScreenKit, BackgroundFillsAndSetsTheTextColourOnlyWhenGiven)
 TEST(ScreenKit, HighContrastIsYellowOnBlack)
 {
     const widgets::ScreenColors k = widgets::screenColors(true);
-    for (const QColor& c : {k.panel, k.bottomBar, k.listBase, k.noteBase, k.tableBase})
+    for (const QColor& c : {k.panel, k.bottomBar, k.listBase, k.noteBase, k.tableBase, k.ground, k.nameBase, k.captionBase,
+                            k.rowBase1, k.rowBase2, k.personPanel, k.photoFrame})
         EXPECT_EQ(c, QColor(Qt::black));
-    for (const QColor& c : {k.clockText, k.listText, k.noteText})
+    for (const QColor& c : {k.clockText, k.listText, k.noteText, k.panelText, k.nameText, k.captionText, k.figureText,
+                            k.warningText})
         EXPECT_EQ(c, QColor(Qt::yellow));
     const widgets::ScreenColors n = widgets::screenColors(false);
     EXPECT_EQ(n.panel, QColor(0xF5, 0xF6, 0xF7));    // $F7F6F5
     EXPECT_EQ(n.bottomBar, QColor(0x04, 0xAE, 0xDA)); // $DAAE04
     EXPECT_EQ(n.selection, QColor(0xB6, 0xCA, 0xEA)); // $EACAB6
     EXPECT_EQ(k.selection, QColor(0x80, 0x80, 0x00)); // $008080
+    // The patient and gate screens' colours, $BBGGRR; the signals alike in both schemes.
+    EXPECT_EQ(n.rowBase1, QColor(0xCB, 0xE0, 0xFF));    // $FFE0CB
+    EXPECT_EQ(n.nameBase, QColor(0x00, 0x00, 0x80));    // $800000
+    EXPECT_EQ(n.personPanel, QColor(0xA6, 0xCA, 0xF0)); // $F0CAA6
+    EXPECT_EQ(n.ground, QColor(Qt::white));
+    for (const widgets::ScreenColors* s : {&n, &k}) {
+        EXPECT_EQ(s->good, QColor(0x00, 0x80, 0x00));
+        EXPECT_EQ(s->bad, QColor(0xFF, 0x00, 0x00));
+        EXPECT_EQ(s->mustStay, QColor(0xA5, 0x47, 0x49)); // $4947A5
+        EXPECT_EQ(s->mayLeave, QColor(0x6C, 0xA8, 0x44)); // $44A86C
+    }
 }
 
 TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
