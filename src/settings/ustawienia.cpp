@@ -14,6 +14,7 @@
 #include "screens/pytaj.h"
 #include "widgets/clicklabel.h"
 #include "widgets/picturecheckbox.h"
+#include "widgets/screenkit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -785,6 +786,10 @@ void Tust::ZapiszUstawienia()
     nowe.brama = brama->currentText().isEmpty() ? nowe.brama : brama->currentText().at(0);
     nowe.rcp_zegar = zegar;
     nowe.rcp_minut = rcp_minut->value();
+    nowe.stolowka.Stolowka = obiekt_wybranego(stolowka, -1);
+    nowe.stolowka.Stolowka2 = obiekt_wybranego(stolowka2, -1);
+    nowe.stolowka.Wejscie = wejscie->value();
+    nowe.stolowka.BlokowaniePotwierdzaniaInnejStolowki = innastol->isChecked();
     // With no printer listed (the print service down) the stored choice stays.
     if (drukarka->count() > 0) {
         nowe.drukarka_potwierdzen = drukarka->currentText();

@@ -258,6 +258,10 @@ TEST_F(UstawieniaTest, EveryValueIsWrittenAsText)
     EXPECT_EQ(forma->ustawienia.drukarka_potwierdzen, "Bonownik-1");
     EXPECT_EQ(forma->ustawienia.port_czytnika, "ttyS0");
     EXPECT_EQ(forma->ustawienia.predkosc_czytnika, 19200);
+    EXPECT_EQ(forma->ustawienia.stolowka.Stolowka, 902);
+    EXPECT_EQ(forma->ustawienia.stolowka.Stolowka2, -1);
+    EXPECT_EQ(forma->ustawienia.stolowka.Wejscie, 4);
+    EXPECT_FALSE(forma->ustawienia.stolowka.BlokowaniePotwierdzaniaInnejStolowki);
 }
 
 // Through its route the dialog starts from the request's settings and hands the saved ones
