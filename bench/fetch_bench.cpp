@@ -4,6 +4,7 @@
 // by round and each ratio is the median of the rounds' own ratios. Then the peak memory of
 // 1,000,000 rows, each method in a process of its own, and the cost of one card request's
 // database work (connect, three short selects, disconnect).
+#include "platform/timezone.h"
 #include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
@@ -223,6 +224,7 @@ int memoryChild(const QString& method, int rows, const QString& name)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--memory") == 0) {
         try {

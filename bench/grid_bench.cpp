@@ -1,6 +1,7 @@
 // The data-aware grid over a dataset of 100 records and one of 100,000: the cost of
 // painting one screen page and of scrolling one page (dataset move + repaint).
 // Page mode reads only the visible cells, so both should cost about the same.
+#include "platform/timezone.h"
 #include "controls/sDBAdvGrd.h"
 #include "data/polaczenie.h"
 #include "fb/database.h"
@@ -97,6 +98,7 @@ Figures measure(fb::Transaction* tr, int rows)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

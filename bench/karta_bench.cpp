@@ -6,6 +6,7 @@
 // identification, the screen's own queries, each in the transaction the program uses,
 // disconnect. Screen and floor alternate round by round.
 // Usage: karta_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "platform/timezone.h"
 #include "pomiar_karty.h"
 
 #include "app/glowne.h"
@@ -155,6 +156,7 @@ void podloga_pracownika(fb::Connection& c, const QByteArray& numer, int id)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr int kObrazow = 50;
-constexpr int kRund = 3;
+constexpr int kRund = 7;
 
 // A photo-like JPEG of about 2 MB: noise over gradients, high quality.
 QByteArray zdjecie(int n)
@@ -132,12 +133,14 @@ int main(int argc, char** argv)
             t.start();
             petla.start();
             tik.start();
+            // The main thread waits in its event loop, as the station's does.
+            QEventLoop petlaGlowna;
             std::thread w([&] {
                 transfer.polecenie_konfig(z, QStringLiteral("bench"), [&](const QString& o) { ostatnia = o; });
                 koniec = true;
+                QMetaObject::invokeMethod(&petlaGlowna, &QEventLoop::quit, Qt::QueuedConnection);
             });
-            while (!koniec)
-                app.processEvents(QEventLoop::AllEvents, 5);
+            petlaGlowna.exec();
             w.join();
             nasMs.push_back(double(t.nsecsElapsed()) / 1e6);
             tik.stop();
@@ -149,10 +152,12 @@ int main(int argc, char** argv)
         }
     }
     QDir(naSerwerze).removeRecursively();
-    const double c = mediana(curlMs), n = mediana(nasMs);
-    std::printf("curl alone:         %8.1f ms (median of %d)\n", c, kRund);
-    std::printf("download and swap:  %8.1f ms (median of %d)\n", n, kRund);
-    std::printf("ratio:              %8.2f (goal <= 1.30)\n", n / c);
+    std::vector<double> ilorazy;
+    for (size_t i = 0; i < nasMs.size(); ++i)
+        ilorazy.push_back(nasMs[i] / curlMs[i]);
+    std::printf("curl alone:         %8.1f ms (median of %d)\n", mediana(curlMs), kRund);
+    std::printf("download and swap:  %8.1f ms (median of %d)\n", mediana(nasMs), kRund);
+    std::printf("ratio:              %8.2f (median of the rounds' ratios; goal <= 1.30)\n", mediana(ilorazy));
     std::printf("longest main-loop stall during the transfer: %.1f ms (worst round %.1f ms)\n", mediana(przestoje),
                 *std::max_element(przestoje.begin(), przestoje.end()));
     return 0;

@@ -4,6 +4,7 @@
 // treatment, no warehouse lock left; and the confirmations per second.
 // Usage: potwierdzenia_bench DATABASE [stations=8] [own=100] [shared=10]
 //        (DATABASE in server form, e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "platform/timezone.h"
 #include "data/bazy_operacje.h"
 #include "app/glowne.h"
 #include "data/polaczenie.h"
@@ -183,6 +184,7 @@ int wartosc_arg(int argc, char** argv, int i, int domyslna)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc >= 2 && QByteArray(argv[1]) == "--stacja") {

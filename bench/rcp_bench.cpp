@@ -5,6 +5,7 @@
 // floor alternate round by round.
 // The database gets 500 employees with two years of work-time events first (once).
 // Usage: rcp_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "platform/timezone.h"
 #include "pomiar_karty.h"
 
 #include "app/glowne.h"
@@ -146,6 +147,7 @@ void podloga(fb::Connection& c, const QByteArray& numer, int id)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -5,6 +5,7 @@
 // sales per second.
 // Usage: sprzedaz_bench DATABASE [stations=4] [patients=50] [attempts per station=300]
 //        (DATABASE in server form, e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "platform/timezone.h"
 #include "canteen/st_usluga.h"
 #include "controls/sDBAdvGrd.h"
 #include "data/bazy_operacje.h"
@@ -148,6 +149,7 @@ int wartosc_arg(int argc, char** argv, int i, int domyslna)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc >= 2 && QByteArray(argv[1]) == "--stacja") {

@@ -2,6 +2,7 @@
 // request to the grids filled and painted, against the count statement alone through the
 // database layer (opened, every row fetched and its six columns read).
 // Usage: stolowka_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
+#include "platform/timezone.h"
 #include "canteen/sql_stolowka.h"
 #include "canteen/stolowka.h"
 #include "data/bazy_operacje.h"
@@ -139,6 +140,7 @@ double ekran(Ttryb_stolowka& e, int& wierszy)
 
 int main(int argc, char** argv)
 {
+    platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -18,9 +18,8 @@ namespace {
 
 std::function<void(const QString&, const QColor&)> sluchacz_komunikatow;
 
-const QColor zielony = kolor_z_bgr(0x008000);
-const QColor czerwony = kolor_z_bgr(0x0000FF);
-const QColor zdarzenie_bramy = kolor_z_bgr(0xF0CAA6);
+// A patient's gate event shows on the banner in the gate's sky blue.
+QColor zdarzenie_bramy() { return widgets::screenColors(false).personPanel; }
 
 void komunikat(TValmorentaKiosk_lumera& forma, const QString& tekst, const QColor& kolor)
 {
@@ -86,23 +85,23 @@ bool zegar_rcp_istnieje(int zegar)
 void pokaz_rcp(TValmorentaKiosk_lumera& forma, int id_pracownika)
 {
     if (id_pracownika <= 0) {
-        komunikat(forma, QStringLiteral("Nie znaleziono pracownika!"), czerwony);
+        komunikat(forma, QStringLiteral("Nie znaleziono pracownika!"), kolor_bledu());
         return;
     }
     ZadanieEkranu z = zadanie(forma);
     z.id = id_pracownika;
     z.zegar_rcp = forma.ustawienia.rcp_zegar;
     if (forma.ekrany.otworz(Trasa::czas_pracy, z).wynik == ekran_ok)
-        komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zielony);
+        komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), kolor_sukcesu());
     else
-        komunikat(forma, QStringLiteral("Anulowano zapisywanie zdarzenia!"), czerwony);
+        komunikat(forma, QStringLiteral("Anulowano zapisywanie zdarzenia!"), kolor_bledu());
 }
 
 void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
 {
     fb::Dataset* kur = DM1->IBKuracjusz;
     if (!kur->isOpen() || kur->isEmpty()) {
-        komunikat(forma, QStringLiteral("Nie odnaleziono takiej osoby!"), czerwony);
+        komunikat(forma, QStringLiteral("Nie odnaleziono takiej osoby!"), kolor_bledu());
         return;
     }
     ZadanieEkranu z = zadanie(forma);
@@ -128,18 +127,19 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
     else
         dane.pobyt_oddo = QStringLiteral(" - ");
     const QDate teraz = kur->field(QStringLiteral("DATA_CZAS")).asDate();
-    dane.pobyt_oddo_kolor = teraz > dzien(do_) ? czerwony : QColor(Qt::black);
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    dane.pobyt_oddo_kolor = teraz > dzien(do_) ? barwy.bad : barwy.panelText;
     const QString ps = kur->field(QStringLiteral("PS")).asString();
     dane.uwaga1 = ps == QLatin1String("T");
     dane.uwaga2 = dane.uwaga1;
-    dane.kolor = kolor_z_bgr(dane.uwaga1 ? 0x4947A5 : 0x44A86C);
+    dane.kolor = dane.uwaga1 ? barwy.mustStay : barwy.mayLeave;
 
     const WynikEkranu wynik = forma.ekrany.otworz(Trasa::wybor_bramy, z);
     if (wynik.wynik != ekran_ok)
         return;
     const QChar litera = litera_zdarzenia(ps, wynik.wybrana_opcja);
     if (litera == QLatin1Char('X')) {
-        komunikat(forma, QStringLiteral("Błąd określenia rodzaju zdarzenia!"), czerwony);
+        komunikat(forma, QStringLiteral("Błąd określenia rodzaju zdarzenia!"), kolor_bledu());
         return;
     }
     const int id_kur = kur->field(QStringLiteral("ID")).asInteger();
@@ -155,7 +155,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         s->setParam(QStringLiteral("BRAMA"), QString(forma.ustawienia.brama));
         s->execute();
         s.transakcja()->commit();
-        komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zdarzenie_bramy);
+        komunikat(forma, QStringLiteral("Zdarzenie zapisano pomyślnie!"), zdarzenie_bramy());
     } catch (const fb::Error& e) {
         zapisz_log(QStringLiteral("Błąd zatwierdzania: ") + e.message());
         try {
@@ -164,7 +164,7 @@ void zdarzenie_bramy_kuracjusza(TValmorentaKiosk_lumera& forma)
         } catch (const fb::Error&) {
             // a dead connection has nothing left to roll back
         }
-        komunikat(forma, QStringLiteral("Błąd zatwierdzania!"), czerwony);
+        komunikat(forma, QStringLiteral("Błąd zatwierdzania!"), kolor_bledu());
     }
 }
 
@@ -177,7 +177,7 @@ void kuracjusz(TValmorentaKiosk_lumera& forma)
     fb::Dataset* kur = DM1->IBKuracjusz;
     const QDate teraz = kur->field(QStringLiteral("DATA_CZAS")).asDate();
     if (teraz > dzien(kur->field(QStringLiteral("DO_"))))
-        komunikat(forma, QStringLiteral("Nie rozpoznano karty!"), czerwony);
+        komunikat(forma, QStringLiteral("Nie rozpoznano karty!"), kolor_bledu());
     else
         forma.ekrany.otworz(Trasa::informacja_kuracjusza, zadanie(forma, forma.ustawienia.kuracjusz_timeout));
 }
@@ -189,7 +189,7 @@ void pracownik(TValmorentaKiosk_lumera& forma)
     switch (forma.ustawienia.tryb) {
     case TrybStacji::czas_pracy: {
         if (forma.ustawienia.rcp_zegar < 0) {
-            komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
+            komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), kolor_bledu());
             return;
         }
         const QVariant id = sql_wartosc_domyslna(prac->transaction(), sql_teksty::OperatorPracownik,
@@ -202,7 +202,7 @@ void pracownik(TValmorentaKiosk_lumera& forma)
     }
     case TrybStacji::stolowka:
         if (brak_uprawnien({218, 143})) {
-            komunikat(forma, brak, czerwony);
+            komunikat(forma, brak, kolor_bledu());
         } else {
             forma.ekrany.otworz(Trasa::tryb_stolowki, zadanie(forma));
             if (forma.ustawienia.mpz)
@@ -216,14 +216,14 @@ void pracownik(TValmorentaKiosk_lumera& forma)
             forma.wejscia.nazwisko_pracownika = prac->field(QStringLiteral("NAZWISKO")).asString();
             forma.wejscia.logowanie_pracownika = czas_serwera();
         } else if (brak_uprawnien({218})) {
-            komunikat(forma, brak, czerwony);
+            komunikat(forma, brak, kolor_bledu());
         } else {
             forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
         }
         return;
     case TrybStacji::zabiegi:
         if (brak_uprawnien({218, 219, 228})) {
-            komunikat(forma, brak, czerwony);
+            komunikat(forma, brak, kolor_bledu());
         } else {
             forma.ekrany.otworz(Trasa::zabiegi_pracownika, zadanie(forma, forma.ustawienia.pracownik_timeout));
             if (forma.ustawienia.mpz)
@@ -232,7 +232,7 @@ void pracownik(TValmorentaKiosk_lumera& forma)
         return;
     default:
         if (brak_uprawnien({218}))
-            komunikat(forma, brak, czerwony);
+            komunikat(forma, brak, kolor_bledu());
         else
             forma.ekrany.otworz(Trasa::ustawienia, zadanie(forma));
         return;
@@ -276,7 +276,7 @@ void obsluz(TValmorentaKiosk_lumera& forma)
             forma.ekrany.otworz(Trasa::bilet_basenu, z);
         } else if (forma.ustawienia.tryb == TrybStacji::czas_pracy && tekst.startsWith(QLatin1String("$_P"))) {
             if (forma.ustawienia.rcp_zegar < 0)
-                komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), czerwony);
+                komunikat(forma, QStringLiteral("Skonfiguruj poprawnie zegar RCP!"), kolor_bledu());
             else
                 pokaz_rcp(forma, liczba(tekst.mid(3)));
         } else {
@@ -287,10 +287,10 @@ void obsluz(TValmorentaKiosk_lumera& forma)
             else if (wynik == 2)
                 pracownik(forma);
             else
-                komunikat(forma, blad, czerwony);
+                komunikat(forma, blad, kolor_bledu());
         }
     } else {
-        komunikat(forma, QStringLiteral("Błąd połączenia z bazą!"), czerwony);
+        komunikat(forma, QStringLiteral("Błąd połączenia z bazą!"), kolor_bledu());
     }
     try {
         if (DM1->IBTr1->isActive())
@@ -337,7 +337,7 @@ void trasa_logo_ustawien(TValmorentaKiosk_lumera& forma)
     if (wynik != ekran_ok)
         return;
     if (!DM1->IBPracownik->isOpen() || DM1->IBPracownik->isEmpty() || brak_uprawnien({1, 218})) {
-        komunikat(forma, QStringLiteral("Nie masz uprawnień!"), czerwony);
+        komunikat(forma, QStringLiteral("Nie masz uprawnień!"), kolor_bledu());
         return;
     }
     DM1->AktywnyEdit = nullptr;
@@ -355,14 +355,14 @@ void obsluz_karte(TValmorentaKiosk_lumera& forma, const QString& kod)
         return;
     if (forma.Edit1->text() != kod)
         forma.Edit1->setText(kod);
-    komunikat(forma, QStringLiteral("Proszę czekać ..."), zielony);
+    komunikat(forma, QStringLiteral("Proszę czekać ..."), kolor_sukcesu());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // let the banner show
     try {
         obsluz(forma);
     } catch (const std::exception& e) {
         const auto* fe = dynamic_cast<const fb::Error*>(&e);
         zapisz_log(fe ? fe->message() : QString::fromLocal8Bit(e.what()));
-        komunikat(forma, QStringLiteral("Nieoczekiwany błąd!"), czerwony);
+        komunikat(forma, QStringLiteral("Nieoczekiwany błąd!"), kolor_bledu());
     }
     DM1->IBBaza->close();
     DM1->AktywnyEdit = forma.Edit1;

@@ -2,6 +2,7 @@
 
 #include "data/bazy_operacje.h"
 #include "app/dyspozycja.h"
+#include "canteen/ustawienia_stolowki.h"
 #include "common/formatdaty.h"
 #include "screens/klawiatura.h"
 #include "data/zegary.h"
@@ -13,6 +14,7 @@
 #include "platform/power.h"
 #include "platform/settingsstore.h"
 #include "pictures/pokaz_obrazow.h"
+#include "widgets/screenkit.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -131,16 +133,23 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
             pokaz_obrazow->wczytaj(folder, nazwa);
     };
 
-    PanelGora = new QWidget(this);
+    // The kit's top bar with a hide button beside the close button; the three buttons are
+    // 100-pixel panels in their own colours, the close and hide ones hidden until the
+    // settings ask for them.
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 39);
+    PanelGora = pasek.panel;
     PanelGora->setObjectName(QStringLiteral("PanelGora"));
     PanelGora->setFixedHeight(39);
-    Zamknij = new widgets::ClickLabel(QStringLiteral("Zamknij"), PanelGora);
+    pasek.layout->setSpacing(0);
+    Zamknij = pasek.close;
+    Zamknij->setText(QStringLiteral("Zamknij"));
     Zamknij->setObjectName(QStringLiteral("Zamknij"));
     Zamknij->setColors(kolor_z_bgr(0x21299C));
-    Ukryj = new widgets::ClickLabel(QStringLiteral("Ukryj"), PanelGora);
-    Ukryj->setObjectName(QStringLiteral("Ukryj"));
+    Ukryj = widgets::touchButton(QStringLiteral("Ukryj"), PanelGora, QStringLiteral("Ukryj"), 39);
     Ukryj->setColors(kolor_z_bgr(0x1277D5));
-    Klaw = new widgets::ClickLabel(QStringLiteral("Klawiatura"), PanelGora);
+    pasek.layout->insertWidget(1, Ukryj);
+    Klaw = pasek.keyboard;
+    Klaw->setText(QStringLiteral("Klawiatura"));
     Klaw->setObjectName(QStringLiteral("Klaw"));
     Klaw->setColors(kolor_z_bgr(0xDAAE04));
     for (widgets::ClickLabel* b : {Zamknij, Ukryj, Klaw})
@@ -150,13 +159,6 @@ TValmorentaKiosk_lumera::TValmorentaKiosk_lumera(QWidget* parent) : TEkranKarty(
     connect(Zamknij, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::Image3Click);
     connect(Ukryj, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::Image2Click);
     connect(Klaw, &widgets::ClickLabel::clicked, this, &TValmorentaKiosk_lumera::Image4Click);
-    auto* gora = new QHBoxLayout(PanelGora);
-    gora->setContentsMargins(0, 0, 0, 0);
-    gora->setSpacing(0);
-    gora->addWidget(Zamknij);
-    gora->addWidget(Ukryj);
-    gora->addWidget(Tresc, 1);
-    gora->addWidget(Klaw);
 
     Obrazek = new QLabel(this);
     Obrazek->setObjectName(QStringLiteral("Obrazek"));
@@ -323,6 +325,7 @@ void TValmorentaKiosk_lumera::wczytaj_ustawienia(platform::SettingsStore& magazy
     u.czas_po = r.readInteger(kSekcja, QStringLiteral("CzasWykonianiaPo"), u.czas_po);
     u.sprawdzaj_czas = r.readBool(kSekcja, QStringLiteral("SprawdzanieCzasuWykoniania"), false);
     u.przyciski_statusu = !r.readBool(kSekcja, QStringLiteral("BlokowaniePrzyciskowStatusu"), false);
+    u.stolowka = wczytaj_ustawienia_stolowki(magazyn);
 }
 
 void TValmorentaKiosk_lumera::ZmienUstawienia(const UstawieniaStacji& nowe)

@@ -7,6 +7,7 @@
 #include "fb/shutdown.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "platform/timezone.h"
 #include "pictures/pokaz_obrazow.h"
 #include "pictures/transfer_konfiguracji.h"
 #include "remote/serwer_polecen.h"
@@ -22,6 +23,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the application object starts any thread.
+    platform::pinLocalTimeZone();
     // The application object comes first: the instance guard's local socket needs
     // its event loop. No window is created before the guard has answered.
     QApplication app(argc, argv);

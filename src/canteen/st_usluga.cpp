@@ -13,6 +13,7 @@
 #include "screens/ekrany.h"
 #include "screens/pytaj.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -10,6 +10,7 @@
 #include "screens/pytaj.h"
 #include "widgets/clicklabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -28,8 +28,9 @@ public:
     QString fs = QStringLiteral("23");
     int id_pracownika = -1; // the employee of the card that opened the screen
 
-    // The station's settings, read at every use.
-    CzytnikUstawienStolowki ustawienia = [] { return wczytaj_ustawienia_stolowki(); };
+    // The canteen's settings, taken at every use: its route binds them to the station's
+    // value, which the settings dialog refreshes when it saves. Unbound: the defaults.
+    CzytnikUstawienStolowki ustawienia = [] { return UstawieniaStolowki{}; };
 
     widgets::ClickLabel* Image2; // close
     widgets::ClickLabel* Image1; // logo

@@ -6,6 +6,7 @@
 #include "screens/TimeOut.h"
 #include "screens/ekran_karty.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -16,8 +16,12 @@ void zarejestruj_trasy_stolowki(RejestrEkranow& rejestr, PokazEkranu<Ttryb_stolo
     rejestr.zarejestruj(Trasa::tryb_stolowki, [pokaz = std::move(pokaz), ustawienia = std::move(ustawienia)](
                                                   const ZadanieEkranu& z) {
         Ttryb_stolowka ekran;
-        if (ustawienia)
+        if (ustawienia) {
             ekran.ustawienia = ustawienia;
+        } else {
+            // The main form's value, as it stands at each use.
+            ekran.ustawienia = [stacja = z.ustawienia] { return ustawienia_albo_domyslne(stacja).stolowka; };
+        }
         const auto serwis_zdalny = [ekrany = z.ekrany] {
             if (ekrany)
                 ekrany->otworz(Trasa::serwis_zdalny);

@@ -1,29 +1,17 @@
 #pragma once
 
+#include "screens/ustawienia_stacji.h"
+
 #include <functional>
 
 namespace platform {
 class SettingsStore;
 }
 
-// The station settings the canteen screens use, read from the station's key
-// "Software\LUMERA\lumera.kiosk" at every use, so that a change saved in the settings
-// applies at once.
-struct UstawieniaStolowki {
-    int Stolowka = -1;  // the station's first canteen (object ID)
-    int Stolowka2 = -1; // its second canteen
-    int Wejscie = 0;    // entry number written with each meal
-    // True allows confirming a meal for a patient of another canteen (despite its name).
-    bool BlokowaniePotwierdzaniaInnejStolowki = false;
-
-    // The canteen a confirmed meal is written with: the second canteen for its own
-    // patients, else the first one when configured, else the second (never an unset -1
-    // while one canteen is configured).
-    int stolowka_wpisu(int stolowka_kuracjusza) const;
-};
-
+// The canteen's settings (`UstawieniaStolowki`, carried in the station's settings value) as
+// stored in the station's key "Software\LUMERA\lumera.kiosk", where the settings dialog
+// writes them. The main form reads them with the other station settings.
 UstawieniaStolowki wczytaj_ustawienia_stolowki(platform::SettingsStore& magazyn);
-// The current user's store.
-UstawieniaStolowki wczytaj_ustawienia_stolowki();
 
+// Where a canteen screen takes its settings from at each use.
 using CzytnikUstawienStolowki = std::function<UstawieniaStolowki()>;

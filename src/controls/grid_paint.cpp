@@ -21,6 +21,9 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
     if (orientation() == Qt::Horizontal) {
         const QString title = g->Cells(logical + g->FixedCols(), 0);
         if (!title.isEmpty()) {
+            // Titles without a colour of their own take the header's text colour, not the
+            // grey of its lines.
+            p->setPen(palette().buttonText().color());
             p->setClipRect(rect);
             const QRect room = rect.adjusted(2, 1, -2, -1);
             if (!room.isEmpty())

@@ -34,6 +34,27 @@ QTime toTime(ISC_TIME t)
 
 } // namespace
 
+QDateTime RowFormat::localDateTime(ISC_DATE date, ISC_TIME time) const
+{
+    constexpr qint64 kMsPerHour = 3600000;
+    constexpr qint64 kUnixDay = 40587; // 1 Jan 1970 in ISC_DATE days
+    const qint64 local = (qint64(date) - kUnixDay) * 86400000 + qint64(time / 10);
+    const qint64 hour = local >= 0 ? local / kMsPerHour : (local - kMsPerHour + 1) / kMsPerHour;
+    HourOffset& h = hourOffsets[size_t(hour & 63)];
+    if (h.hour != hour) {
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(hour * kMsPerHour, Qt::UTC);
+        const QDateTime last = first.addMSecs(kMsPerHour - 1);
+        const QDateTime a(first.date(), first.time()), b(last.date(), last.time());
+        h.hour = hour;
+        h.usable = a.isValid() && b.isValid() && a.offsetFromUtc() == b.offsetFromUtc()
+                   && a.time() == first.time() && b.time() == last.time();
+        h.offset = a.offsetFromUtc();
+    }
+    if (!h.usable)
+        return QDateTime(toDate(date), toTime(time));
+    return QDateTime::fromMSecsSinceEpoch(local - qint64(h.offset) * 1000, Qt::LocalTime);
+}
+
 bool isTextBlob(const Column& c)
 {
     return c.type == SQL_BLOB && c.subType == 1;
@@ -72,6 +93,7 @@ void RowFormat::load(Ref<IMessageMetadata> m, Charset cs)
         columns.push_back(std::move(c));
     }
     stamps.assign(columns.size(), StampCache());
+    hourOffsets = {};
     messageLength = meta->getMessageLength(st.get());
     st.check();
 }
@@ -152,7 +174,7 @@ QVariant RowFormat::fieldValue(int col, const char* p, const QByteArray* blobs) 
         StampCache& cache = stamps[size_t(col)];
         if (!cache.valid || cache.key != key) {
             const ISC_TIMESTAMP ts = rd<ISC_TIMESTAMP>(p);
-            cache.value = QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+            cache.value = localDateTime(ts.timestamp_date, ts.timestamp_time);
             cache.key = key;
             cache.valid = true;
         }

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <limits>
 #include <vector>
 
 #include "fb/api.h"
@@ -45,6 +47,15 @@ struct RowFormat {
         QDateTime value;
     };
     mutable std::vector<StampCache> stamps; // the last date-time read of each column
+    // The UTC offset of recently read local hours: a local date-time is then made from its
+    // instant, which the C library converts without the search mktime() makes.
+    struct HourOffset {
+        qint64 hour = std::numeric_limits<qint64>::min(); // local hours since 1970
+        int offset = 0;                                   // seconds east of UTC
+        bool usable = false; // false where the offset changes within the hour
+    };
+    mutable std::array<HourOffset, 64> hourOffsets{};
+    QDateTime localDateTime(ISC_DATE date, ISC_TIME time) const;
 
     RowFormat() = default;
     RowFormat(const RowFormat&) = delete;

@@ -7,8 +7,8 @@
 #include "fb/dataset.h"
 #include "fb/error.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
@@ -19,10 +19,6 @@
 #include <exception>
 
 namespace {
-
-const QColor kCiemnoszary = kolor_z_bgr(0x3C3C3C);
-const QColor kZielony = kolor_z_bgr(0x008000);
-const QColor kCzerwony = kolor_z_bgr(0x0000FF);
 
 QLabel* etykieta(QWidget* rodzic, const QString& nazwa, int piksele, bool gruba)
 {
@@ -36,15 +32,10 @@ QLabel* etykieta(QWidget* rodzic, const QString& nazwa, int piksele, bool gruba)
     return l;
 }
 
-void kolory(QLabel* l, const QColor& tlo, const QColor& tekst)
+// The screens' normal scheme.
+widgets::ScreenColors barwy()
 {
-    QPalette p = l->palette();
-    if (tlo.isValid()) {
-        l->setAutoFillBackground(true);
-        p.setColor(QPalette::Window, tlo);
-    }
-    p.setColor(QPalette::WindowText, tekst);
-    l->setPalette(p);
+    return widgets::screenColors(false);
 }
 
 // The short time format: hours and minutes of a time of day.
@@ -114,10 +105,7 @@ Tb_info::Tb_info(QWidget* parent) : TEkranKarty(parent)
 {
     setObjectName(QStringLiteral("b_info"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette tlo = palette();
-    tlo.setColor(QPalette::Window, Qt::white);
-    setPalette(tlo);
+    widgets::setBackground(this, barwy().ground);
     resize(1024, 768);
 
     Image2 = new widgets::ClickLabel(QStringLiteral("✕"), this);
@@ -128,15 +116,15 @@ Tb_info::Tb_info(QWidget* parent) : TEkranKarty(parent)
 
     Label2 = etykieta(this, QStringLiteral("Label2"), 37, false);
     Label2->setText(QStringLiteral("Czas rozpoczęcia"));
-    kolory(Label2, QApplication::palette().color(QPalette::Highlight), Qt::white);
+    widgets::setBackground(Label2, barwy().captionBase, barwy().captionText);
     start = etykieta(this, QStringLiteral("start"), 100, true);
-    kolory(start, {}, kCiemnoszary);
+    widgets::setTextColor(start, barwy().figureText);
     Label3 = etykieta(this, QStringLiteral("Label3"), 37, false);
-    kolory(Label3, kZielony, Qt::white);
+    widgets::setBackground(Label3, barwy().good, Qt::white);
     pozostalo = etykieta(this, QStringLiteral("pozostalo"), 100, true);
-    kolory(pozostalo, {}, kCiemnoszary);
+    widgets::setTextColor(pozostalo, barwy().figureText);
     dozaplaty = etykieta(this, QStringLiteral("dozaplaty"), 67, true);
-    kolory(dozaplaty, {}, kCiemnoszary);
+    widgets::setTextColor(dozaplaty, barwy().figureText);
 
     auto* gora = new QHBoxLayout;
     gora->addWidget(Image2);
@@ -196,10 +184,7 @@ void Tb_info::PokazBasen()
             l->hide();
         Komunikat_t->stop(); // the error stays until the screen closes
         Tresc->setText(QStringLiteral("Nieoczekiwany błąd!"));
-        QPalette p = Tresc->palette();
-        p.setColor(QPalette::Window, kCzerwony);
-        p.setColor(QPalette::WindowText, Qt::white);
-        Tresc->setPalette(p);
+        widgets::setBackground(Tresc, kolor_bledu(), Qt::white);
         TimeOut1->TimeOut = 5;
         return;
     }
@@ -209,13 +194,13 @@ void Tb_info::PokazBasen()
     pozostalo->setText(w.pozostalo);
     if (w.przekroczony) {
         Label3->setText(QStringLiteral("Czas przekroczony"));
-        kolory(Label3, kCzerwony, Qt::white);
-        kolory(pozostalo, {}, kCzerwony);
+        widgets::setBackground(Label3, barwy().bad, Qt::white);
+        widgets::setTextColor(pozostalo, barwy().bad);
         dozaplaty->setText(QStringLiteral("Dopłata: ") + kwota_pl(w.doplata));
         dozaplaty->setVisible(w.pokaz_doplate);
     } else {
         Label3->setText(QStringLiteral("Pozostało"));
-        kolory(Label3, kZielony, Qt::white);
+        widgets::setBackground(Label3, barwy().good, Qt::white);
         dozaplaty->hide();
     }
 }

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -61,6 +60,17 @@ QString godzina(const fb::Field& f)
 QString krotka_data(const fb::Field& f)
 {
     return formatuj_date(QStringLiteral("dd.mm.yyyy"), f.asDate());
+}
+
+// What the arrows move: the day plan by pages, the basket and the history by one record
+// (the grid moves its dataset with the selected row).
+widgets::ListTarget cel_strzalek(const Tk_info& e)
+{
+    switch (e.pc1->currentIndex()) {
+    case 0: return {e.AdvStringGrid1, widgets::ListStep::Page};
+    case 1: return {e.DBAdvGrid1, widgets::ListStep::Row};
+    default: return {e.DBAdvStringGrid1, widgets::ListStep::Row};
+    }
 }
 
 // This screen's buttons: 50 pixels at least, with 28-pixel text.
@@ -136,8 +146,8 @@ bool TPlanGrid::IsMerged(int r) const
 
 // ---------------------------------------------------------------- Tk_info
 
-QColor Tk_info::kolor_planu_1() { return kolor_z_bgr(0xFFE0CB); }
-QColor Tk_info::kolor_planu_2() { return kolor_z_bgr(0xE7E7E7); }
+QColor Tk_info::kolor_planu_1() { return widgets::screenColors(false).rowBase1; }
+QColor Tk_info::kolor_planu_2() { return widgets::screenColors(false).rowBase2; }
 
 Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
 {
@@ -167,12 +177,9 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     auto* dane = new QVBoxLayout;
     imienazwisko = new QLabel(this);
     imienazwisko->setObjectName(QStringLiteral("imienazwisko"));
-    imienazwisko->setAutoFillBackground(true);
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    widgets::setBackground(imienazwisko, barwy.nameBase, barwy.nameText);
     {
-        QPalette pal = imienazwisko->palette();
-        pal.setColor(QPalette::Window, kolor_z_bgr(0x800000));
-        pal.setColor(QPalette::WindowText, Qt::white);
-        imienazwisko->setPalette(pal);
         QFont f = imienazwisko->font();
         f.setBold(true);
         f.setPixelSize(32);
@@ -229,6 +236,11 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     };
     strona(koszyk, DBAdvGrid1, rzmkoszlabel, "DBAdvGrid1", "rzmkoszlabel");
     strona(historia, DBAdvStringGrid1, rzmhistlabel, "DBAdvStringGrid1", "rzmhistlabel");
+    // The lists in the screens' scheme: the column titles dark on the light header.
+    for (TDBAdvStringGrid* g : {DBAdvGrid1, DBAdvStringGrid1}) {
+        widgets::colorList(g, barwy);
+        g->setSelectionColor(barwy.selection);
+    }
 
     pc1->addTab(plandnia, QStringLiteral("Plan dnia"));
     pc1->addTab(koszyk, QStringLiteral("Koszyk"));
@@ -246,13 +258,14 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     dane->addWidget(pc1, 1);
     srodek->addLayout(dane, 1);
 
-    auto* strzalki = new QVBoxLayout;
-    Image7 = przycisk(QStringLiteral("▲"), this);
-    Image8 = przycisk(QStringLiteral("▼"), this);
-    strzalki->addWidget(Image7);
-    strzalki->addStretch(1);
-    strzalki->addWidget(Image8);
-    srodek->addLayout(strzalki);
+    // The kit's list column: a page of the day plan per touch, one record of the basket or
+    // the history.
+    const widgets::ListColumn strzalki = widgets::listColumn([this] { return cel_strzalek(*this); }, this, 50);
+    Image7 = strzalki.pageUp;
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image8 = strzalki.pageDown;
+    Image8->setObjectName(QStringLiteral("Image8"));
+    srodek->addLayout(strzalki.layout);
     glowny->addLayout(srodek, 1);
 
     glowny->addWidget(Czas);
@@ -260,10 +273,6 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(ekran_anuluj); });
     connect(Image3, &widgets::ClickLabel::clicked, this, &Tk_info::Image3Click);
     connect(Image4, &widgets::ClickLabel::clicked, this, &Tk_info::Image4Click);
-    connect(Image7, &widgets::ClickLabel::clicked, this, &Tk_info::Image7Click);
-    connect(Image7, &widgets::ClickLabel::doubleClicked, this, &Tk_info::Image7Click);
-    connect(Image8, &widgets::ClickLabel::clicked, this, &Tk_info::Image8Click);
-    connect(Image8, &widgets::ClickLabel::doubleClicked, this, &Tk_info::Image8Click);
 
     // Closes the screen simply, without a countdown or flashing.
     TimeOut1 = new TTimeOut(this);
@@ -456,28 +465,12 @@ void Tk_info::Image4Click()
 
 void Tk_info::Image7Click()
 {
-    switch (pc1->currentIndex()) {
-    case 0: {
-        QKeyEvent k(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
-        QCoreApplication::sendEvent(AdvStringGrid1, &k);
-        break;
-    }
-    case 1: IBKoszyk->prior(); break;
-    default: IBHistoria->prior(); break;
-    }
+    widgets::moveList(cel_strzalek(*this), false);
 }
 
 void Tk_info::Image8Click()
 {
-    switch (pc1->currentIndex()) {
-    case 0: {
-        QKeyEvent k(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QCoreApplication::sendEvent(AdvStringGrid1, &k);
-        break;
-    }
-    case 1: IBKoszyk->next(); break;
-    default: IBHistoria->next(); break;
-    }
+    widgets::moveList(cel_strzalek(*this), true);
 }
 
 void Tk_info::kartaWczytana(const QString& kod)

@@ -31,13 +31,6 @@ QLabel* etykieta(QWidget* rodzic, const QString& nazwa, const QString& tekst, in
     return l;
 }
 
-void kolor_tekstu(QLabel* l, const QColor& k)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, k);
-    l->setPalette(p);
-}
-
 // This window's buttons: 106 pixels square, each in its colour.
 widgets::ClickLabel* przycisk(QWidget* rodzic, const QString& nazwa, const QString& tekst, const QColor& kolor)
 {
@@ -59,12 +52,13 @@ Twejsc_info::Twejsc_info(QWidget* parent, OperatorBramy* operator_bramy, const U
     Czas->hide();
     Zegarek->stop();
 
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
     PanelKuracjusz = new QWidget(this);
     PanelKuracjusz->setObjectName(QStringLiteral("PanelKuracjusz"));
-    widgets::setBackground(PanelKuracjusz, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+    widgets::setBackground(PanelKuracjusz, barwy.personPanel);
 
     auto* ramka = new QWidget(PanelKuracjusz);
-    widgets::setBackground(ramka, QColor(0xD3, 0xD3, 0xD3));
+    widgets::setBackground(ramka, barwy.photoFrame);
     zdjecie = new QLabel(ramka);
     zdjecie->setObjectName(QStringLiteral("zdjecie"));
     zdjecie->setFixedSize(200, 250);
@@ -92,15 +86,15 @@ Twejsc_info::Twejsc_info(QWidget* parent, OperatorBramy* operator_bramy, const U
     PanelPotw = new QWidget(PanelKuracjusz);
     PanelPotw->setObjectName(QStringLiteral("PanelPotw"));
     uwaga1 = etykieta(PanelPotw, QStringLiteral("uwaga1"), QStringLiteral("Ostrzeżenie"), 33, true);
-    kolor_tekstu(uwaga1, Qt::red);
+    widgets::setTextColor(uwaga1, barwy.bad);
     uwaga2 = etykieta(PanelPotw, QStringLiteral("uwaga2"), QStringLiteral("Kuracjusz nie może opuszczać obiektu!"),
                       27, true);
-    kolor_tekstu(uwaga2, kolor_z_bgr(0x525252));
+    widgets::setTextColor(uwaga2, barwy.warningText);
     uwaga1->hide();
     uwaga2->hide();
-    wyjscie = przycisk(PanelPotw, QStringLiteral("wyjscie"), QStringLiteral("Wyjście"), kolor_z_bgr(0x0000C0));
-    wejscie = przycisk(PanelPotw, QStringLiteral("wejscie"), QStringLiteral("Wejście"), kolor_z_bgr(0x008000));
-    anulacja = przycisk(PanelPotw, QStringLiteral("anulacja"), QStringLiteral("Anulacja"), kolor_z_bgr(0x808080));
+    wyjscie = przycisk(PanelPotw, QStringLiteral("wyjscie"), QStringLiteral("Wyjście"), barwy.exitButton);
+    wejscie = przycisk(PanelPotw, QStringLiteral("wejscie"), QStringLiteral("Wejście"), barwy.entryButton);
+    anulacja = przycisk(PanelPotw, QStringLiteral("anulacja"), QStringLiteral("Anulacja"), barwy.cancelButton);
     connect(wyjscie, &widgets::ClickLabel::clicked, this, [this] { wyjscieClick(false); });
     connect(wejscie, &widgets::ClickLabel::clicked, this, [this] { wejscieClick(false); });
     connect(anulacja, &widgets::ClickLabel::clicked, this, [this] { anulacjaClick(false); });
@@ -144,7 +138,8 @@ void Twejsc_info::ustaw(const DaneWejscia& d)
     nazwiskoimie->setText(d.nazwiskoimie);
     pobyt->setText(d.pobyt);
     pobyt_oddo->setText(d.pobyt_oddo);
-    kolor_tekstu(pobyt_oddo, d.pobyt_oddo_kolor.isValid() ? d.pobyt_oddo_kolor : QColor(Qt::black));
+    widgets::setTextColor(pobyt_oddo,
+                          d.pobyt_oddo_kolor.isValid() ? d.pobyt_oddo_kolor : widgets::screenColors(false).panelText);
     nrpokoju->setText(d.nrpokoju);
     obiekt->setText(d.obiekt);
     uwaga1->setVisible(d.uwaga1);

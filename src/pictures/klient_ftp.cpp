@@ -72,6 +72,7 @@ bool bez_znakow_sterujacych(const QString& s)
 
 struct KlientFtp::Curl {
     CURL* h = nullptr;
+    CURLM* m = nullptr; // drives the transfers; holds the connection between them
     curl_slist* quote = nullptr;
     char bledy[CURL_ERROR_SIZE] = {};
     QByteArray url, user, haslo, ca;
@@ -140,12 +141,50 @@ void KlientFtp::ustaw_podstawowe()
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, pomin);
 }
 
+// Drives one transfer through the multi interface, waking at least every 10 ms. The easy
+// interface sleeps a whole second in some states of an FTP transfer (a data connection
+// the server accepts late) even when the socket is ready: one second per file on a busy
+// station.
+int KlientFtp::wykonaj_transfer()
+{
+    if (!m_c->m && !(m_c->m = curl_multi_init()))
+        return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(m_c->m, m_c->h) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode wynik = CURLE_OK;
+    bool koniec = false;
+    while (!koniec) {
+        int trwa = 0;
+        if (curl_multi_perform(m_c->m, &trwa) != CURLM_OK) {
+            wynik = CURLE_FAILED_INIT;
+            break;
+        }
+        int w_kolejce = 0;
+        while (CURLMsg* k = curl_multi_info_read(m_c->m, &w_kolejce)) {
+            if (k->msg == CURLMSG_DONE && k->easy_handle == m_c->h) {
+                wynik = k->data.result;
+                koniec = true;
+            }
+        }
+        if (!koniec && trwa == 0) {
+            wynik = CURLE_FAILED_INIT; // ended without a result: cannot happen, but never spin
+            break;
+        }
+        if (!koniec && curl_multi_poll(m_c->m, nullptr, 0, 1, nullptr) != CURLM_OK) {
+            wynik = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(m_c->m, m_c->h);
+    return wynik;
+}
+
 bool KlientFtp::wykonaj(const QString& url)
 {
     m_c->url = url.toUtf8();
     m_c->bledy[0] = 0;
     curl_easy_setopt(m_c->h, CURLOPT_URL, m_c->url.constData());
-    const CURLcode r = curl_easy_perform(m_c->h);
+    const auto r = CURLcode(wykonaj_transfer());
     if (m_c->quote) {
         curl_slist_free_all(m_c->quote);
         m_c->quote = nullptr;
@@ -314,6 +353,10 @@ void KlientFtp::rozlacz()
     if (m_c->h) {
         curl_easy_cleanup(m_c->h);
         m_c->h = nullptr;
+    }
+    if (m_c->m) {
+        curl_multi_cleanup(m_c->m);
+        m_c->m = nullptr;
     }
     m_polaczony = false;
     m_tls = false;

@@ -56,6 +56,7 @@ private:
     struct Curl;
     bool niejawny() const;
     bool wykonaj(const QString& url);
+    int wykonaj_transfer(); // a CURLcode
     void ustaw_podstawowe();
     QString url_katalogu() const;
     QString url_pliku(const QString& nazwa) const;

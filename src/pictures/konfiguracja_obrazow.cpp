@@ -174,7 +174,8 @@ void ZwolnijObrazy(TDane& dane)
 
 WczytywanieObrazow::WczytywanieObrazow(size_t ile) : m_obrazy(ile)
 {
-    const size_t watkow = std::min<size_t>(ile, size_t(std::clamp(QThread::idealThreadCount(), 1, 8)));
+    // One processor is left to the screen and to a transfer still running.
+    const size_t watkow = std::min<size_t>(ile, size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 8)));
     for (size_t i = 0; i < watkow; ++i)
         m_pula.emplace_back([this] { pracuj(); });
 }
@@ -183,6 +184,7 @@ WczytywanieObrazow::~WczytywanieObrazow()
 {
     {
         std::lock_guard l(m_mutex);
+        m_kolejka.clear(); // what was not started is not wanted any more
         m_koniec = true;
     }
     m_cv.notify_all();

@@ -152,6 +152,7 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
     }
 
     // 8. Pictures, then the default picture.
+    WczytywanieObrazow wczytywanie(nowa.listaTlo.size());
     QStringList pliki;
     for (const TGrafika& g : nowa.listaTlo)
         pliki << g.plik;
@@ -169,6 +170,9 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
                 blad(QStringLiteral("Błąd pobierania plików tła!"));
                 return;
             }
+            // A picture of the list is decoded while the next ones arrive.
+            if (size_t(n) < nowa.listaTlo.size())
+                wczytywanie.dodaj(size_t(n), sciezka(tlo, p));
             odp(postep(++n, int(pliki.size())));
         }
     }
@@ -176,10 +180,8 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
     // 9.
     ftp.reset();
 
-    // 10.
-    // Decoding waits for the download: decoders competing with it for the processor cost
-    // the transfer far more on a busy station than they save.
-    if (!WczytajObrazy(m_sc, nowa)) {
+    // 10. Every picture of the list decoded, or the configuration in use stays.
+    if (!wczytywanie.zakoncz(nowa)) {
         blad(QStringLiteral("Błąd ładowania grafik!"));
         return;
     }

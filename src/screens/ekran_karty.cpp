@@ -54,10 +54,9 @@ void ustaw_kolory(QLabel* l, const QColor& tlo, const QColor& tekst)
 
 } // namespace
 
-QColor kolor_z_bgr(quint32 bbggrr)
-{
-    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
-}
+QColor kolor_bledu() { return kolor_z_bgr(0x0000FF); }
+QColor kolor_sukcesu() { return kolor_z_bgr(0x008000); }
+QColor kolor_zachety() { return kolor_z_bgr(0x00FF00); }
 
 TEkranKarty::TEkranKarty(QWidget* parent, bool wielkie_litery) : QDialog(parent)
 {

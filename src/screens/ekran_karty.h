@@ -13,11 +13,10 @@ namespace widgets {
 class ClickLabel;
 }
 
-// A colour written as a $BBGGRR value, as colours are stored (blue in the high byte).
-QColor kolor_z_bgr(quint32 bbggrr);
-inline QColor kolor_bledu() { return kolor_z_bgr(0x0000FF); }    // red
-inline QColor kolor_sukcesu() { return kolor_z_bgr(0x008000); }  // green, also "please wait"
-inline QColor kolor_zachety() { return kolor_z_bgr(0x00FF00); }  // lime behind the prompt
+// The banner's colours.
+QColor kolor_bledu();   // red
+QColor kolor_sukcesu(); // green, also "please wait"
+QColor kolor_zachety(); // lime behind the prompt
 
 // The one base of every screen that reads cards: the hidden card edit, key routing
 // into it, the banner with its revert timer, the server-time clock and the care of

@@ -4,18 +4,17 @@
 #include "data/bazy_operacje.h"
 #include "screens/klawiatura.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
 
 namespace {
 
-const QString kRama = QStringLiteral("#04AEDA");
 constexpr int kMiejsce = 558; // this dialog, as stored with the card use
 
 } // namespace
@@ -27,50 +26,32 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(1024, 768);
     setWindowState(Qt::WindowMaximized);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    // The screens' normal scheme: white ground, the blue bottom bar with white text.
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    widgets::setBackground(this, barwy.ground);
 
     rozpoznaj = [](const QString& kod, bool k, bool p, int gdzie, QString& blad) {
         return DM1 ? DM1->RozpoznajKod(kod, k, p, gdzie, blad) : 0;
     };
 
-    auto przycisk = [](const QString& nazwa, const QString& napis, QWidget* rodzic) {
-        auto* b = new QPushButton(napis, rodzic);
-        b->setObjectName(nazwa);
-        // The card edit keeps the focus; Enter belongs to the reader.
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedHeight(37);
-        return b;
-    };
-
-    auto* gora = new QWidget(this);
+    // The kit's top bar: close, the banner, the keyboard button on its blue panel.
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 39, 24);
+    QWidget* gora = pasek.panel;
     gora->setObjectName(QStringLiteral("PanelGora"));
     gora->setFixedHeight(39);
-    Tresc->setParent(gora);
     // Shown until the first message; the usual prompt follows it.
     Tresc->setText(QStringLiteral("W celu potwierdzenia operacji zbliż kartę do czytnika"));
     QPalette pt = Tresc->palette();
     pt.setColor(QPalette::Window, kolor_zachety());
     pt.setColor(QPalette::WindowText, Qt::black);
     Tresc->setPalette(pt);
-    Image2 = przycisk(QStringLiteral("Image2"), QStringLiteral("✕"), gora);
-    Klaw = new QWidget(gora);
+    Image2 = pasek.close;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Klaw = pasek.keyboardPanel;
     Klaw->setObjectName(QStringLiteral("Klaw"));
-    Klaw->setStyleSheet(QStringLiteral("#Klaw { background: %1; }").arg(kRama));
-    Image4 = przycisk(QStringLiteral("Image4"), QStringLiteral("⌨"), Klaw);
-    auto* uk_klaw = new QHBoxLayout(Klaw);
-    uk_klaw->setContentsMargins(1, 1, 1, 1);
-    uk_klaw->addWidget(Image4);
-    auto* uk_gora = new QHBoxLayout(gora);
-    uk_gora->setContentsMargins(0, 0, 0, 0);
-    uk_gora->addWidget(Tresc, 1);
-    uk_gora->addWidget(Klaw);
-    uk_gora->addWidget(Image2);
+    widgets::setBackground(Klaw, barwy.bottomBar);
+    Image4 = pasek.keyboard;
+    Image4->setObjectName(QStringLiteral("Image4"));
 
     PanelSrodek = new QWidget(this);
     PanelSrodek->setObjectName(QStringLiteral("PanelSrodek"));
@@ -78,7 +59,7 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
     auto* dol = new QWidget(this);
     dol->setObjectName(QStringLiteral("PanelDol"));
     dol->setFixedHeight(39);
-    dol->setStyleSheet(QStringLiteral("#PanelDol { background: %1; } QLabel { color: white; }").arg(kRama));
+    widgets::setBackground(dol, barwy.bottomBar, barwy.clockText);
     Czas->setParent(dol);
     wersja = new QLabel(wersja_programu, dol);
     wersja->setObjectName(QStringLiteral("wersja"));
@@ -101,8 +82,8 @@ Tpodaj_haslo::Tpodaj_haslo(QWidget* parent, const UstawieniaStacji* ustawienia)
 
     Klaw->setVisible(m_ustawienia.klw);
 
-    connect(Image2, &QPushButton::clicked, this, &Tpodaj_haslo::Image2Click);
-    connect(Image4, &QPushButton::clicked, this, &Tpodaj_haslo::Image4Click);
+    connect(Image2, &widgets::ClickLabel::clicked, this, &Tpodaj_haslo::Image2Click);
+    connect(Image4, &widgets::ClickLabel::clicked, this, &Tpodaj_haslo::Image4Click);
 }
 
 QString Tpodaj_haslo::zacheta() const

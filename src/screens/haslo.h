@@ -7,7 +7,10 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
+
+namespace widgets {
+class ClickLabel;
+}
 
 // Confirmation of an operation by an employee's card instead of a typed password.
 // Modal result 1: an employee was recognised (open in DM1->IBPracownik);
@@ -18,9 +21,9 @@ public:
     // ustawienia: the station's settings (keyboard button, gate in the clock line); null: the defaults.
     explicit Tpodaj_haslo(QWidget* parent = nullptr, const UstawieniaStacji* ustawienia = nullptr);
 
-    QPushButton* Image2; // close
-    QWidget* Klaw;
-    QPushButton* Image4; // on-screen keyboard
+    widgets::ClickLabel* Image2; // close
+    QWidget* Klaw;               // the keyboard button's panel
+    widgets::ClickLabel* Image4; // on-screen keyboard
     QWidget* PanelSrodek;
     QLabel* Image1;      // logo
     QLabel* wersja;

@@ -16,6 +16,15 @@ int minuty_zaokraglone(int ms)
 
 } // namespace
 
+int UstawieniaStolowki::stolowka_wpisu(int stolowka_kuracjusza) const
+{
+    if (Stolowka2 > 0 && stolowka_kuracjusza == Stolowka2)
+        return Stolowka2;
+    if (Stolowka > 0)
+        return Stolowka;
+    return Stolowka2;
+}
+
 TrybStacji tryb_z_litery(QChar litera)
 {
     switch (litera.unicode()) {

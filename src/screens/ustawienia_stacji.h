@@ -23,6 +23,20 @@ TrybStacji tryb_z_litery(QChar litera);
 // The letter of a mode ('N' for TrybStacji::nieznany).
 QChar litera_trybu(TrybStacji tryb);
 
+// The canteen's own settings in the station's key.
+struct UstawieniaStolowki {
+    int Stolowka = -1;  // the station's first canteen (object ID)
+    int Stolowka2 = -1; // its second canteen
+    int Wejscie = 0;    // entry number written with each meal
+    // True allows confirming a meal for a patient of another canteen (despite its name).
+    bool BlokowaniePotwierdzaniaInnejStolowki = false;
+
+    // The canteen a confirmed meal is written with: the second canteen for its own
+    // patients, else the first one when configured, else the second (never an unset -1
+    // while one canteen is configured).
+    int stolowka_wpisu(int stolowka_kuracjusza) const;
+};
+
 // The station's settings as the main form reads them at start-up from the settings store
 // (key "Software\LUMERA\lumera.kiosk"). The main form owns the value; the route that
 // opens a screen hands it over, and the settings dialog hands the saved values back through
@@ -46,6 +60,7 @@ struct UstawieniaStacji {
     // The serial card reader; an empty port means cards come only from the wedge reader.
     QString port_czytnika;
     int predkosc_czytnika = 9600;
+    UstawieniaStolowki stolowka;
 
     // Whether the present local time of day lies in the allowed window around the
     // planned time g (czas_przed minutes before, czas_po after); always with the check off.

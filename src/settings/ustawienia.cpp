@@ -13,8 +13,9 @@
 #include "screens/ekran_karty.h"
 #include "screens/pytaj.h"
 #include "widgets/clicklabel.h"
+#include "widgets/picturecheckbox.h"
+#include "widgets/screenkit.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSerialPortInfo>
@@ -112,9 +112,9 @@ QSpinBox* spin(QWidget* rodzic, const char* nazwa, int od, int do_)
     return s;
 }
 
-QCheckBox* pole(const QString& tekst, QWidget* rodzic, const char* nazwa)
+widgets::PictureCheckBox* pole(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
-    auto* c = new QCheckBox(tekst, rodzic);
+    auto* c = new widgets::PictureCheckBox(tekst, rodzic);
     c->setObjectName(QLatin1String(nazwa));
     return c;
 }
@@ -315,7 +315,8 @@ Tust::Tust(QWidget* parent) : QDialog(parent)
     uslugi = new QLineEdit(ustawieniastolowka);
     uslugi->setObjectName(QStringLiteral("uslugi"));
     uslugi->setToolTip(QStringLiteral("(Należy wpisać numery ID usług odzielone przecinkami)"));
-    uslugi->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), uslugi));
+    // Keys are filtered, a paste is not: the list is stored as typed and read by the canteen.
+    uslugi->installEventFilter(this);
     fs->addRow(QStringLiteral("Dostępne usługi:"), uslugi);
     rejestrsp = new QComboBox(ustawieniastolowka);
     rejestrsp->setObjectName(QStringLiteral("rejestrsp"));
@@ -384,6 +385,59 @@ void Tust::showEvent(QShowEvent* e)
     }
 }
 
+bool Tust::uslugiKeyPress(char32_t znak)
+{
+    if (znak > 255)
+        return false;
+    if ((znak >= U'0' && znak <= U'9') || znak == U',')
+        return true;
+    // Select all, copy, backspace, Enter, paste, cut, undo, Escape, delete word.
+    switch (znak) {
+    case 1: case 3: case 8: case 13: case 22: case 24: case 26: case 27: case 127:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Tust::znak_klawisza(const QKeyEvent& e)
+{
+    const bool ctrl = e.modifiers() & Qt::ControlModifier;
+    const bool alt = e.modifiers() & Qt::AltModifier;
+    const int k = e.key();
+    if (ctrl && !alt) {
+        if (k >= Qt::Key_A && k <= Qt::Key_Z)
+            return k - Qt::Key_A + 1;
+        return k == Qt::Key_Backspace ? 127 : -1;
+    }
+    switch (k) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    // Alt with a key is a menu key, not a character (Ctrl with Alt is AltGr).
+    if (alt && !ctrl)
+        return -1;
+    const QList<uint> znaki = e.text().toUcs4();
+    return znaki.isEmpty() ? -1 : int(znaki.first());
+}
+
+bool Tust::eventFilter(QObject* obiekt, QEvent* e)
+{
+    if (obiekt == uslugi && e->type() == QEvent::KeyPress) {
+        const int znak = znak_klawisza(*static_cast<QKeyEvent*>(e));
+        if (znak >= 0 && !uslugiKeyPress(char32_t(znak)))
+            return true;
+    }
+    return QDialog::eventFilter(obiekt, e);
+}
+
 void Tust::keyPressEvent(QKeyEvent* e)
 {
     // No default button and no close on Esc.
@@ -401,6 +455,8 @@ void Tust::FormShow()
     WczytajRejestry();
     WczytajUstawienia();
     uruch->setChecked(!platform::autostartProgram().isEmpty());
+    if (auto* tryby = findChild<QWidget*>(QStringLiteral("tryby")))
+        tryby->setFocus(Qt::OtherFocusReason);
     if (QScreen* ekran = QGuiApplication::primaryScreen()) {
         QRect g = geometry();
         g.moveCenter(ekran->availableGeometry().center());
@@ -447,7 +503,8 @@ void Tust::WczytajUstawienia()
     rcp_minut->setValue(r.readInteger(k, QStringLiteral("MinutDoUsunieciaRCP"), 2));
     OdswiezPortyCOM(r.readString(klucz_programu(), QStringLiteral("PortSzeregowyCzytnikaRFID"), QString()).trimmed());
     const QString tryb = r.readString(k, QStringLiteral("TrybPracy"), QStringLiteral("Z"));
-    const QChar t = tryb.isEmpty() ? QLatin1Char('Z') : tryb.at(0).toUpper();
+    // As the main form reads it: the first character, letter case included.
+    const QChar t = tryb.isEmpty() ? QLatin1Char('Z') : tryb.at(0);
     UstawTryb(QStringLiteral("ZSBWR").contains(t) ? t : QLatin1Char('Z'));
     WczytajZegary(r.readInteger(k, QStringLiteral("ZegarRCP"), -1));
     WczytajUrzadzenia(r.readInteger(k, QStringLiteral("PowiadomienieID"), -1));
@@ -726,13 +783,20 @@ void Tust::ZapiszUstawienia()
     nowe.tryb = tryb_z_litery(tryb);
     nowe.pracownik_timeout = prac_timeout->value();
     nowe.kuracjusz_timeout = kur_timeout->value();
-    nowe.drukarka_potwierdzen = drukarka->currentText();
     nowe.brama = brama->currentText().isEmpty() ? nowe.brama : brama->currentText().at(0);
     nowe.rcp_zegar = zegar;
     nowe.rcp_minut = rcp_minut->value();
+    nowe.stolowka.Stolowka = obiekt_wybranego(stolowka, -1);
+    nowe.stolowka.Stolowka2 = obiekt_wybranego(stolowka2, -1);
+    nowe.stolowka.Wejscie = wejscie->value();
+    nowe.stolowka.BlokowaniePotwierdzaniaInnejStolowki = innastol->isChecked();
+    // With no printer listed (the print service down) the stored choice stays.
+    if (drukarka->count() > 0) {
+        nowe.drukarka_potwierdzen = drukarka->currentText();
+        zapisz_drukarke(drukarka, kRolaDrukarki, kKluczDrukarki);
+    }
     if (zmien_ustawienia)
         zmien_ustawienia(nowe);
-    zapisz_drukarke(drukarka, kRolaDrukarki, kKluczDrukarki);
     if (DM1) {
         try {
             if (komp_nazwa->text() != DM1->zwroc_opis_komputera(id_stacji_lokalnej()))

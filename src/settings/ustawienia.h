@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -21,6 +21,7 @@ class TsCustomHTMLComboBox;
 
 namespace widgets {
 class ClickLabel;
+class PictureCheckBox;
 }
 
 // The station settings dialog: every setting of the station, read from the settings
@@ -33,14 +34,15 @@ public:
     ~Tust() override;
 
     QLineEdit* komp_nazwa;
-    QCheckBox *uruch, *wylacz, *mpz_, *kekr;
+    // Check boxes are the touch screens' picture check boxes.
+    widgets::PictureCheckBox *uruch, *wylacz, *mpz_, *kekr;
     TsCustomHTMLComboBox* com_rfid;
     QComboBox* rfid_com_szybkosc;
     QSpinBox *prac_timeout, *kur_timeout;
     widgets::ClickLabel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
     // Mode Z.
     QTabWidget* zabiegi;
-    QCheckBox *sprczas, *blokprz, *nwpz_, *nwdu_, *nwnp_, *autuwag, *kzgz_;
+    widgets::PictureCheckBox *sprczas, *blokprz, *nwpz_, *nwdu_, *nwnp_, *autuwag, *kzgz_;
     QSpinBox *czprzed, *czpo;
     QLineEdit* grupa;
     QComboBox *drukarka, *rodzaj;
@@ -51,7 +53,7 @@ public:
     QWidget* ustawieniastolowka;
     QComboBox *stolowka, *stolowka2;
     QSpinBox* wejscie;
-    QCheckBox* innastol;
+    widgets::PictureCheckBox* innastol;
     QLineEdit* uslugi;
     QComboBox* rejestrsp;
     // Mode W.
@@ -88,6 +90,12 @@ public:
     void test_przywClick();
     void Image3Click();
 
+    // The services field's key filter: whether a typed character may reach the field.
+    static bool uslugiKeyPress(char32_t znak);
+    // The character a key gives (control characters for Ctrl and a letter, Backspace, Enter,
+    // Escape, Ctrl+Backspace), or -1 for a key that gives none (arrows, Delete, Home...).
+    static int znak_klawisza(const QKeyEvent& e);
+
     // Serial ports the system lists (tests may replace the source).
     static std::function<QStringList()> porty_systemu;
     static QStringList WczytajPortyCOM();
@@ -96,6 +104,7 @@ public:
         SqlUrzadzenie;
 
 protected:
+    bool eventFilter(QObject* obiekt, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

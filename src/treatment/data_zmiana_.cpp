@@ -4,6 +4,7 @@
 #include "data/zegary.h"
 #include "treatment/prac_info.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QCalendarWidget>
 #include <QLocale>

@@ -10,6 +10,7 @@
 #include "platform/settingsstore.h"
 #include "remote/json_zapis.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QEvent>
 #include <QGridLayout>

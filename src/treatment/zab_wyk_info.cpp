@@ -18,6 +18,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/htmllabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -392,8 +393,9 @@ void Tinfo_wyk::WczytajPlan()
     const QString tekst = wysoki_kontrast ? QStringLiteral("clYellow") : QStringLiteral("clBlack");
     const QString obiekt = wysoki_kontrast ? QStringLiteral("clWhite") : QStringLiteral("clMaroon");
     const QColor dzien_tlo = wysoki_kontrast ? QColor(Qt::black) : QColor(Qt::white);
-    const QColor pozycja1 = wysoki_kontrast ? QColor(Qt::black) : kolor_z_bgr(0xFFE0CB);
-    const QColor pozycja2 = wysoki_kontrast ? QColor(Qt::black) : kolor_z_bgr(0xE7E7E7);
+    const widgets::ScreenColors barwy = widgets::screenColors(wysoki_kontrast);
+    const QColor pozycja1 = barwy.rowBase1;
+    const QColor pozycja2 = barwy.rowBase2;
     AdvStringGrid1->clearSpans();
     AdvStringGrid1->setRowCount(0);
     IBPlanDnia->close();

@@ -12,6 +12,7 @@
 
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
+#include "widgets/screenkit.h"
 
 namespace widgets {
 
@@ -603,7 +604,7 @@ QColor parseMiniColor(const QString& value)
         if (!isHex(hex) || hex.size() > 8)
             return {};
         const uint raw = hex.toUInt(nullptr, 16);
-        return QColor(int(raw & 0xFF), int((raw >> 8) & 0xFF), int((raw >> 16) & 0xFF));
+        return kolor_z_bgr(quint32(raw) & 0xFFFFFF);
     }
     if (lower.startsWith(u'#')) {
         const QStringView hex = QStringView(lower).mid(1);

@@ -13,8 +13,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+QColor kolor_z_bgr(quint32 bbggrr)
+{
+    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
+}
 
 namespace widgets {
 
@@ -48,6 +54,7 @@ TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
     TopBar bar{};
     bar.panel = new QWidget(parent);
     auto* layout = new QHBoxLayout(bar.panel);
+    bar.layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     bar.close = touchButton(QStringLiteral("✕"), bar.panel, QString(), buttonSize, pixelSize);
     layout->addWidget(bar.close);
@@ -61,8 +68,22 @@ TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
     return bar;
 }
 
-ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,
-                      std::function<void()> afterPage)
+void moveList(const ListTarget& target, bool down)
+{
+    if (!target.list)
+        return;
+    int key = down ? Qt::Key_PageDown : Qt::Key_PageUp;
+    if (target.step == ListStep::Row)
+        key = down ? Qt::Key_Down : Qt::Key_Up;
+    // Straight to the list, past the application's filters: a card screen sends the keys it
+    // is given to its card edit whenever the edit has not the focus (after a touch on the
+    // list, say), and an arrow's step is no typed key.
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    static_cast<QObject*>(target.list)->event(&e);
+}
+
+ListColumn listColumn(std::function<ListTarget()> target, QWidget* parent, int buttonSize,
+                      const QList<QWidget*>& middle, std::function<void()> afterPage)
 {
     ListColumn column{new QVBoxLayout, touchButton(QStringLiteral("⇞"), parent, QString(), buttonSize),
                       touchButton(QStringLiteral("⇟"), parent, QString(), buttonSize)};
@@ -74,26 +95,77 @@ ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QLis
         column.layout->addStretch(1);
     }
     column.layout->addWidget(column.pageDown);
-    auto page = [list, afterPage](int key) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &e);
+    auto move = [target = std::move(target), afterPage = std::move(afterPage)](bool down) {
+        const ListTarget t = target();
+        if (!t.list)
+            return;
+        moveList(t, down);
         if (afterPage)
             afterPage();
     };
-    QObject::connect(column.pageUp, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageUp); });
-    QObject::connect(column.pageDown, &ClickLabel::clicked, list, [page] { page(Qt::Key_PageDown); });
+    QObject::connect(column.pageUp, &ClickLabel::clicked, column.pageUp, [move] { move(false); });
+    QObject::connect(column.pageDown, &ClickLabel::clicked, column.pageDown, [move] { move(true); });
     return column;
+}
+
+ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle,
+                      std::function<void()> afterPage, ListStep step)
+{
+    // The connections end with the list.
+    QPointer<QWidget> guarded(list);
+    return listColumn([guarded, step] { return ListTarget{guarded.data(), step}; }, parent, buttonSize, middle,
+                      std::move(afterPage));
 }
 
 ScreenColors screenColors(bool highContrast)
 {
-    if (highContrast)
-        return {QColor(Qt::black), QColor(Qt::black),  QColor(Qt::yellow), QColor(Qt::black), QColor(Qt::yellow),
-                QColor(0x80, 0x80, 0x00), QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::black),
-                QColor(Qt::yellow)};
-    return {QColor(0xF5, 0xF6, 0xF7), QColor(0x04, 0xAE, 0xDA), QColor(Qt::white),
-            QApplication::palette().color(QPalette::Base), QColor(Qt::black), QColor(0xB6, 0xCA, 0xEA),
-            QColor(Qt::yellow), QColor(0x80, 0x00, 0x00), QColor(Qt::white), QColor(Qt::black)};
+    ScreenColors c;
+    // Signals keep their colours in both schemes.
+    c.good = kolor_z_bgr(0x008000);
+    c.bad = kolor_z_bgr(0x0000FF);
+    c.exitButton = kolor_z_bgr(0x0000C0);
+    c.entryButton = c.good;
+    c.cancelButton = kolor_z_bgr(0x808080);
+    c.mustStay = kolor_z_bgr(0x4947A5);
+    c.mayLeave = kolor_z_bgr(0x44A86C);
+    if (highContrast) {
+        const QColor black(Qt::black), yellow(Qt::yellow);
+        c.panel = c.bottomBar = c.listBase = c.noteBase = c.tableBase = black;
+        c.clockText = c.listText = c.noteText = c.panelText = yellow;
+        c.selection = kolor_z_bgr(0x008080); // olive
+        c.ground = c.nameBase = c.captionBase = c.rowBase1 = c.rowBase2 = c.personPanel = c.photoFrame = black;
+        c.nameText = c.captionText = c.figureText = c.warningText = yellow;
+        return c;
+    }
+    c.panel = kolor_z_bgr(0xF7F6F5);
+    c.bottomBar = kolor_z_bgr(0xDAAE04);
+    c.clockText = Qt::white;
+    c.listBase = QApplication::palette().color(QPalette::Base);
+    c.listText = Qt::black;
+    c.selection = kolor_z_bgr(0xEACAB6);
+    c.noteBase = Qt::yellow;
+    c.noteText = kolor_z_bgr(0x000080); // maroon
+    c.tableBase = Qt::white;
+    c.panelText = Qt::black;
+    c.ground = Qt::white;
+    c.nameBase = kolor_z_bgr(0x800000); // dark blue
+    c.nameText = Qt::white;
+    c.captionBase = QApplication::palette().color(QPalette::Highlight);
+    c.captionText = Qt::white;
+    c.figureText = kolor_z_bgr(0x3C3C3C); // dark grey
+    c.rowBase1 = kolor_z_bgr(0xFFE0CB);   // light blue
+    c.rowBase2 = kolor_z_bgr(0xE7E7E7);   // light grey
+    c.personPanel = kolor_z_bgr(0xF0CAA6); // sky blue
+    c.photoFrame = kolor_z_bgr(0xD3D3D3);
+    c.warningText = kolor_z_bgr(0x525252);
+    return c;
+}
+
+void setTextColor(QWidget* widget, const QColor& text)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
 }
 
 void colorPanel(QWidget* panel, const ScreenColors& colors)

@@ -6,7 +6,12 @@
 #include <QString>
 #include <functional>
 
+// A colour written as a $BBGGRR value, as the system stores and names its colours (blue in
+// the high byte).
+QColor kolor_z_bgr(quint32 bbggrr);
+
 class QAbstractItemView;
+class QHBoxLayout;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -28,24 +33,43 @@ ClickLabel* touchButton(const QString& text, QWidget* parent, const QString& nam
 // The top bar: a close button at the left, the banner, and the on-screen keyboard button on a
 // panel of its own at the right (the screen hides the panel when the station has no
 // keyboard). The buttons are touch buttons of `buttonSize`, their text `pixelSize` high.
+// A screen with more buttons inserts them into `layout` (the close button is item 0).
 struct TopBar {
     QWidget* panel;
+    QHBoxLayout* layout;
     ClickLabel* close;
     QWidget* keyboardPanel;
     ClickLabel* keyboard;
 };
 TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize = 0);
 
-// The column beside a list: a page-up arrow at the top and a page-down arrow at the bottom,
-// each sending its key to the list (then running `afterPage` when given); the `middle`
-// widgets sit halfway between them. The arrows are touch buttons of `buttonSize`.
+// How far one touch of a list column's arrow moves its list: a page (the Page Up and Page
+// Down keys) or one row (the Up and Down keys; a grid bound to a dataset moves its record).
+enum class ListStep { Page, Row };
+
+// The list an arrow moves at the moment of the touch, and how far.
+struct ListTarget {
+    QWidget* list;
+    ListStep step;
+};
+
+// Moves the list by its step, up or down, handing it the key directly (whichever widget has
+// the focus).
+void moveList(const ListTarget& target, bool down);
+
+// The column beside a list: an up arrow at the top and a down arrow at the bottom, each
+// moving the list by `step` (then running `afterPage` when given); the `middle` widgets sit
+// halfway between them. The arrows are touch buttons of `buttonSize`.
 struct ListColumn {
     QVBoxLayout* layout;
     ClickLabel* pageUp;
     ClickLabel* pageDown;
 };
 ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QList<QWidget*>& middle = {},
-                      std::function<void()> afterPage = {});
+                      std::function<void()> afterPage = {}, ListStep step = ListStep::Page);
+// The same beside pages of lists: each touch moves the list `target` names at that moment.
+ListColumn listColumn(std::function<ListTarget()> target, QWidget* parent, int buttonSize,
+                      const QList<QWidget*>& middle = {}, std::function<void()> afterPage = {});
 
 // The colours of the screens, normal or high-contrast (black ground, yellow text).
 struct ScreenColors {
@@ -59,8 +83,24 @@ struct ScreenColors {
     QColor noteText;
     QColor tableBase;  // plain tables (counters)
     QColor panelText;  // the buttons and texts on the middle panel
+
+    // The patient and gate screens.
+    QColor ground;                // a screen's own ground
+    QColor nameBase, nameText;    // a person's name bar
+    QColor captionBase, captionText; // a caption bar over a figure
+    QColor figureText;            // large figures and values
+    QColor rowBase1, rowBase2;    // a plan's entries, alternating
+    QColor good, bad;             // a state's ground or text: in order, not in order (red)
+    QColor personPanel;           // the person's panel at the gate
+    QColor photoFrame;            // the frame around a photo
+    QColor warningText;           // the line under a warning
+    QColor exitButton, entryButton, cancelButton; // the gate's three choices
+    QColor mustStay, mayLeave;    // the gate screen's ground: a patient who must not leave, or may
 };
 ScreenColors screenColors(bool highContrast);
+
+// Sets a widget's text colour only (a label over its parent's ground).
+void setTextColor(QWidget* widget, const QColor& text);
 
 // The middle panel in the scheme: its ground, and the text of the buttons on it.
 void colorPanel(QWidget* panel, const ScreenColors& colors);

@@ -2,6 +2,7 @@
 
 #include "common/formatdaty.h"
 #include "screens/ekran_karty.h"
+#include "widgets/screenkit.h"
 
 namespace kalendarz_rcp {
 

@@ -15,6 +15,7 @@
 #include "worktime/rcp_zapis.h"
 #include "worktime/sql_rcp.h"
 #include "worktime/zdarzenia_rcp.h"
+#include "widgets/screenkit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

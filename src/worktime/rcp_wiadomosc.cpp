@@ -3,6 +3,7 @@
 #include "screens/ekran_karty.h"
 #include "widgets/clicklabel.h"
 #include "worktime/zdarzenia_rcp.h"
+#include "widgets/screenkit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "worktime/zdarzenia_rcp.h"
 
 #include "screens/ekran_karty.h"
+#include "widgets/screenkit.h"
 
 #include <QFont>
 #include <QPainter>

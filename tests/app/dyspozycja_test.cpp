@@ -10,6 +10,7 @@
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/zerwanie.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QFile>

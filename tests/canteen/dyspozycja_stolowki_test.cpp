@@ -7,6 +7,7 @@
 #include "data/bazy_operacje.h"
 #include "data/polaczenie.h"
 #include "platform/inifile.h"
+#include "platform/settingsstore.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/podgladany_ekran.h"
@@ -107,6 +108,42 @@ TEST_F(DyspozycjaStolowkiTest, VersionLabelAndSettingsGoThroughTheRoutes)
     EXPECT_EQ(podglad.otwarcia, 1);
     EXPECT_EQ(zdalny, 1);
     EXPECT_EQ(widziane, &forma->ustawienia);
+}
+
+// The canteen's settings are the station's: read with the others at start, and what the
+// settings dialog saves (through the canteen screen's own settings button) applies at once.
+TEST_F(DyspozycjaStolowkiTest, CanteenSettingsFollowTheStationsValue)
+{
+    QTemporaryDir magazyn_dir;
+    platform::SettingsStore magazyn(magazyn_dir.path() + QStringLiteral("/registry.json"));
+    ASSERT_TRUE(magazyn.writeString(klucz_stacji, QStringLiteral("TrybPracy"), QStringLiteral("S")));
+    ASSERT_TRUE(magazyn.writeString(klucz_stacji, QStringLiteral("Stolowka"), QStringLiteral("1")));
+    ASSERT_TRUE(magazyn.writeString(klucz_stacji, QStringLiteral("Wejscie"), QStringLiteral("2")));
+    forma->wczytaj_ustawienia(magazyn);
+    EXPECT_EQ(forma->ustawienia.stolowka.Stolowka, 1);
+    EXPECT_EQ(forma->ustawienia.stolowka.Wejscie, 2);
+
+    zarejestruj_trasy_stolowki(forma->ekrany, podglad.pokaz());
+    forma->ekrany.zarejestruj(Trasa::ustawienia, [](const ZadanieEkranu& z) {
+        UstawieniaStacji nowe = *z.ustawienia;
+        nowe.stolowka.Stolowka = 3;
+        nowe.stolowka.BlokowaniePotwierdzaniaInnejStolowki = true;
+        z.zmien_ustawienia(nowe);
+        return WynikEkranu{ekran_ok};
+    });
+    QList<int> stolowki;
+    bool inna = false;
+    podglad.gdy_pokazany = [&](Ttryb_stolowka& e) {
+        stolowki << e.ustawienia().Stolowka;
+        e.ustawienia_stacji();
+        stolowki << e.ustawienia().Stolowka;
+        inna = e.ustawienia().BlokowaniePotwierdzaniaInnejStolowki;
+        e.done(2);
+    };
+    karta(QStringLiteral("$$3"));
+    EXPECT_EQ(podglad.otwarcia, 1);
+    EXPECT_EQ(stolowki, (QList<int>{1, 3}));
+    EXPECT_TRUE(inna);
 }
 
 TEST_F(DyspozycjaStolowkiTest, WithoutTheRightsNoCanteenMode)

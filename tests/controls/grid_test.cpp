@@ -3,7 +3,9 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "support/fixtures.h"
+#include "widgets/screenkit.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -121,6 +123,39 @@ TEST(GridFieldsTest, TitlesWaitForTheEndOfLoading)
     EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("Opis"));
     grid.Fields().GetItem(1)->setTitle(QStringLiteral("Uwagi"));
     EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("Uwagi"));
+}
+
+// Column titles without a colour of their own are drawn in the header's text colour of the
+// screens' scheme (dark on the light header, yellow on black), not in the grey of its lines.
+TEST(GridTitlesTest, TitlesAreReadableInBothSchemes)
+{
+    for (const bool kontrast : {false, true}) {
+        SCOPED_TRACE(kontrast ? "high contrast" : "normal");
+        TDBAdvStringGrid grid;
+        grid.BeginLoading();
+        grid.setFixedRows(1);
+        grid.Fields().Add()->setTitle(QStringLiteral("<p align=\"center\"><font size=\"12\">WWWWWWWW</font></p>"));
+        grid.setColWidths(0, 300);
+        grid.Loaded();
+        const widgets::ScreenColors barwy = widgets::screenColors(kontrast);
+        widgets::colorList(&grid, barwy);
+        grid.resize(400, 200);
+        grid.show();
+        QApplication::processEvents();
+        const QImage img = grid.horizontalHeader()->grab().toImage();
+        const QColor tlo = barwy.panel, tekst = barwy.panelText;
+        // Inside the section's lines, the pixel furthest from the header's ground is the
+        // title's own colour.
+        auto odleglosc = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QColor najdalszy = tlo;
+        for (int y = 0; y + 1 < img.height(); ++y)
+            for (int x = 0; x < 290 && x < img.width(); ++x)
+                if (odleglosc(img.pixelColor(x, y), tlo) > odleglosc(najdalszy, tlo))
+                    najdalszy = img.pixelColor(x, y);
+        EXPECT_LT(odleglosc(najdalszy, tekst), 60) << najdalszy.name().toStdString();
+    }
 }
 
 TEST(GridVersionTest, VersionNumberAndText)

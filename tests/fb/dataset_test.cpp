@@ -2,10 +2,12 @@
 #include "fb/dataset.h"
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "support/envguard.h"
 #include "support/fixtures.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ctime>
 
 namespace {
 
@@ -210,5 +212,43 @@ TEST_F(DatasetTest, ManyRowsOfMixedLengthsAndNullsReadBackExactly)
         }
         ds->next();
     }
+}
+
+// Date-times are local wall-clock values: each reads as the same date and time in the
+// machine's zone, on both sides of daylight saving's changes, in the hour that repeats,
+// in the hour that does not exist, before 1970 and to the millisecond.
+TEST_F(DatasetTest, DateTimesReadAsTheLocalClockAcrossDaylightSaving)
+{
+    const QByteArrayList zones{"Europe/Warsaw", "America/New_York", "Australia/Lord_Howe", "UTC"};
+    for (const QByteArray& zone : zones) {
+        SCOPED_TRACE(zone.constData());
+        EnvGuard tz("TZ", zone);
+        tzset();
+        ds->setSql("with recursive n (i) as (select 0 from RDB$DATABASE union all select i + 1 from n where i < 399), "
+                   "s (s) as (select timestamp '2026-03-29 00:00:00' from RDB$DATABASE union all "
+                   "select timestamp '2026-10-24 23:00:00' from RDB$DATABASE union all "
+                   "select timestamp '2026-03-08 00:00:00' from RDB$DATABASE union all "
+                   "select timestamp '2026-11-01 00:00:00' from RDB$DATABASE union all "
+                   "select timestamp '2026-04-05 00:00:00' from RDB$DATABASE union all "
+                   "select timestamp '2026-10-04 00:00:00' from RDB$DATABASE union all "
+                   "select timestamp '1969-12-31 22:00:00' from RDB$DATABASE) "
+                   "select D, cast(D as varchar(30)) from (select dateadd(i * 1001 millisecond to "
+                   "dateadd(i * 7 minute to s)) as D from s cross join n)");
+        ds->open();
+        ASSERT_EQ(ds->recordCount(), 7 * 400);
+        for (int n = 0; n < ds->recordCount(); ++n) {
+            const QString text = ds->value(n, 1).toString();
+            SCOPED_TRACE(text.toStdString());
+            const QDateTime want = QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            const QDateTime got = ds->value(n, 0).toDateTime();
+            ASSERT_EQ(got.timeSpec(), Qt::LocalTime);
+            ASSERT_EQ(got, want);
+            ASSERT_EQ(got.date(), want.date());
+            ASSERT_EQ(got.time(), want.time());
+            ASSERT_EQ(got.offsetFromUtc(), want.offsetFromUtc());
+        }
+        ds->close();
+    }
+    tzset();
 }
 } // namespace

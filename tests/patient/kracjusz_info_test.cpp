@@ -16,13 +16,16 @@
 #include "support/fixtures.h"
 #include "support/podgladany_ekran.h"
 #include "support/zerwanie.h"
+#include "widgets/clicklabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/screenkit.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QHeaderView>
@@ -220,6 +223,70 @@ TEST_F(KInfoTest, EveryColumnOfBasketAndHistoryIsInView)
     };
     karta(QStringLiteral("$Z1"));
     EXPECT_TRUE(poza.empty()) << poza.front().toStdString();
+}
+
+// A double tap as the window system delivers it: press, release, press, double click, release.
+void podwojne_dotkniecie(QWidget* w)
+{
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mousePress(w, Qt::LeftButton);
+    const QPointF srodek = QRectF(w->rect()).center();
+    QMouseEvent podwojne(QEvent::MouseButtonDblClick, srodek, w->mapToGlobal(srodek), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &podwojne);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+// The arrows move the basket and the history one record per touch (a double tap is two),
+// also after a touch on the list took the focus from the card edit; never past either end.
+TEST_F(KInfoTest, ArrowsStepTheBasketAndTheHistoryOneRowPerTouch)
+{
+    QList<int> historia, koszyk;
+    podglad.gdy_pokazany = [&](Tk_info& e) {
+        e.Image3Click(); // history
+        e.DBAdvStringGrid1->setFocus();
+        auto dotknij = [&](widgets::ClickLabel* b) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            historia << e.IBHistoria->recNo();
+        };
+        dotknij(e.Image8);
+        dotknij(e.Image8);
+        dotknij(e.Image7);
+        podwojne_dotkniecie(e.Image8);
+        historia << e.IBHistoria->recNo();
+        dotknij(e.Image8); // the last of four
+        e.Image3Click(); // basket
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(e.Image8, Qt::LeftButton);
+            koszyk << e.IBKoszyk->recNo();
+        }
+        QTest::mouseClick(e.Image7, Qt::LeftButton);
+        koszyk << e.IBKoszyk->recNo();
+    };
+    karta(QStringLiteral("$Z1"));
+    EXPECT_EQ(historia, (QList<int>{1, 2, 1, 3, 3}));
+    EXPECT_EQ(koszyk, (QList<int>{1, 1, 1, 0}));
+}
+
+// The basket's and the history's column titles are drawn dark on the light header of the
+// screens' normal scheme.
+TEST_F(KInfoTest, BasketAndHistoryTitlesAreDarkOnALightHeader)
+{
+    QList<QPair<QColor, QColor>> naglowki;
+    podglad.gdy_pokazany = [&](Tk_info& e) {
+        for (TDBAdvStringGrid* g : {e.DBAdvGrid1, e.DBAdvStringGrid1}) {
+            const QPalette p = g->horizontalHeader()->palette();
+            naglowki << qMakePair(p.color(QPalette::Button), p.color(QPalette::ButtonText));
+        }
+    };
+    karta(QStringLiteral("$Z1"));
+    const widgets::ScreenColors barwy = widgets::screenColors(false);
+    ASSERT_EQ(naglowki.size(), 2);
+    for (const auto& [tlo, tekst] : naglowki) {
+        EXPECT_EQ(tlo, barwy.panel);
+        EXPECT_EQ(tekst, QColor(Qt::black));
+    }
 }
 
 TEST_F(KInfoTest, HourCellsUseSuperscriptMinutes)

@@ -15,6 +15,7 @@
 #include "widgets/clicklabel.h"
 #include "fb/database.h"
 #include "fb/statement.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "screens/ekran_karty.h"
 #include "data/zegary.h"
 #include "widgets/clicklabel.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -15,16 +15,22 @@
 #include "support/fixtures.h"
 #include "support/urzadzenie_testowe.h"
 #include "widgets/clicklabel.h"
+#include "widgets/picturecheckbox.h"
 
-#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,7 +86,7 @@ protected:
         d->ustawienia = &forma->ustawienia;
         d->zmien_ustawienia = [this](const UstawieniaStacji& u) { forma->ZmienUstawienia(u); };
         d->komunikat = [this](const QString& t, const QColor& k) { forma->Komunikat(t, k); };
-        d->drukarki = &drukarki;
+        d->drukarki = lista_drukarek;
         d->show();
         return d;
     }
@@ -124,6 +130,7 @@ protected:
     std::unique_ptr<EnvGuard> xdg, program;
     std::unique_ptr<TValmorentaKiosk_lumera> forma;
     QStringList drukarki{QStringLiteral("Biuro"), QStringLiteral("Bonownik-1")};
+    const QStringList* lista_drukarek = &drukarki; // null: the CUPS server's
     QStringList pytania;
 };
 
@@ -146,6 +153,8 @@ TEST_F(UstawieniaTest, DefaultsAndBadValues)
         EXPECT_TRUE(d->com_rfid->Text().isEmpty());
         EXPECT_FALSE(d->uruch->isChecked());
         EXPECT_TRUE(d->drukuj_nie->isChecked());
+        ASSERT_TRUE(d->focusWidget());
+        EXPECT_EQ(d->focusWidget()->objectName(), "tryby") << "the mode group has the focus";
     }
     ustaw("TrybPracy", "X");
     ustaw("KuracjuszTimeOut", "abc");
@@ -164,14 +173,40 @@ TEST_F(UstawieniaTest, DefaultsAndBadValues)
     EXPECT_EQ(d->rfid_com_szybkosc->currentText(), "9600");
 }
 
+// The stored mode picks its panel, group and the dialog's height; a first character the
+// main form does not know as a mode shows the treatment room.
+TEST_F(UstawieniaTest, StoredModeChoosesPanelAndHeight)
+{
+    const struct {
+        const char* zapisany;
+        char tryb;
+        int wysokosc;
+    } przypadki[] = {
+        {"", 'Z', 547}, {"Z", 'Z', 547}, {"S", 'S', 516}, {"Stołówka", 'S', 516}, {"B", 'B', 350},
+        {"W", 'W', 421}, {"R", 'R', 461}, {"s", 'Z', 547}, {"X", 'Z', 547}, {" R", 'Z', 547},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.zapisany);
+        ustaw("TrybPracy", QString::fromUtf8(p.zapisany));
+        auto d = otworz();
+        EXPECT_EQ(d->wybrany_tryb(), QLatin1Char(p.tryb));
+        EXPECT_EQ(d->height(), p.wysokosc);
+        EXPECT_EQ(d->width(), 695);
+        EXPECT_EQ(!d->zabiegi->isHidden(), p.tryb == 'Z');
+        EXPECT_EQ(!d->ustawieniastolowka->isHidden(), p.tryb == 'S');
+        EXPECT_EQ(!d->ustawieniawejscia->isHidden(), p.tryb == 'W');
+        EXPECT_EQ(!d->ustawieniarcp->isHidden(), p.tryb == 'R');
+    }
+}
+
 // Every value the dialog writes, with its stored text.
 TEST_F(UstawieniaTest, EveryValueIsWrittenAsText)
 {
     stolowki();
     auto d = otworz();
     d->komp_nazwa->setText("GABINET 5");
-    d->wylacz->setChecked(true);
-    d->kekr->setChecked(true);
+    QTest::mouseClick(d->wylacz, Qt::LeftButton);
+    QTest::mouseClick(d->kekr, Qt::LeftButton);
     d->com_rfid->setCurrentIndex(1);
     d->rfid_com_szybkosc->setCurrentText("19200");
     d->prac_timeout->setValue(45);
@@ -223,6 +258,10 @@ TEST_F(UstawieniaTest, EveryValueIsWrittenAsText)
     EXPECT_EQ(forma->ustawienia.drukarka_potwierdzen, "Bonownik-1");
     EXPECT_EQ(forma->ustawienia.port_czytnika, "ttyS0");
     EXPECT_EQ(forma->ustawienia.predkosc_czytnika, 19200);
+    EXPECT_EQ(forma->ustawienia.stolowka.Stolowka, 902);
+    EXPECT_EQ(forma->ustawienia.stolowka.Stolowka2, -1);
+    EXPECT_EQ(forma->ustawienia.stolowka.Wejscie, 4);
+    EXPECT_FALSE(forma->ustawienia.stolowka.BlokowaniePotwierdzaniaInnejStolowki);
 }
 
 // Through its route the dialog starts from the request's settings and hands the saved ones
@@ -486,20 +525,237 @@ TEST_F(UstawieniaTest, AutostartEntry)
 {
     {
         auto d = otworz();
-        d->uruch->setChecked(true);
+        QTest::mouseClick(d->uruch, Qt::LeftButton);
         QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
     }
     EXPECT_EQ(platform::autostartProgram(), dir.path() + "/ValmorentaKiosk");
     {
         auto d = otworz();
         EXPECT_TRUE(d->uruch->isChecked());
-        d->uruch->setChecked(false);
+        QTest::mouseClick(d->uruch, Qt::LeftButton);
         QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
     }
     EXPECT_TRUE(QFile::exists(platform::autostartFilePath()));
     EXPECT_TRUE(platform::autostartProgram().isEmpty());
     auto d = otworz();
     EXPECT_FALSE(d->uruch->isChecked());
+}
+
+// Every check box is a picture check box: a tap on it ticks it (picture and tag follow) and
+// the save writes "1"; a second tap clears it again.
+TEST_F(UstawieniaTest, CheckBoxesAreTappedPictures)
+{
+    // The correction box shows for the maker's staff only.
+    wykonaj("update OPERATORZY set PRACOWNIK_LUMERA = 'T' where ID = 2");
+    QString blad;
+    ASSERT_EQ(DM1->RozpoznajKod("$$2", false, true, 560, blad), 2);
+    const struct {
+        const char* nazwa;
+        const char* tryb;
+        widgets::PictureCheckBox* Tust::*pole;
+        const char* wartosc;
+    } pola[] = {
+        {"wylacz", "B", &Tust::wylacz, "WylaczKomputer"},
+        {"mpz_", "B", &Tust::mpz_, "MinimalizujPoZablokowaniu"},
+        {"kekr", "B", &Tust::kekr, "KlawiaturaEkranowa"},
+        {"sprczas", "Z", &Tust::sprczas, "SprawdzanieCzasuWykoniania"},
+        {"blokprz", "Z", &Tust::blokprz, "BlokowaniePrzyciskowStatusu"},
+        {"nwpz_", "Z", &Tust::nwpz_, "NieWyswietlajParametrowZabiegu"},
+        {"nwdu_", "Z", &Tust::nwdu_, "NieWyswietlajDatyUrodzenia"},
+        {"nwnp_", "Z", &Tust::nwnp_, "NieWyswietlajNumeruPokoju"},
+        {"autuwag", "Z", &Tust::autuwag, "AutomatyczneWyswietlanieUwag"},
+        {"kzgz_", "Z", &Tust::kzgz_, "KorektaZaplanowanejGodzinyZabiegu"},
+        {"innastol", "S", &Tust::innastol, "BlokowaniePotwierdzaniaInnejStolowki"},
+    };
+    for (const auto& p : pola) {
+        SCOPED_TRACE(p.nazwa);
+        rejestr().deleteKey(klucz_stacji);
+        ustaw("TrybPracy", QString::fromLatin1(p.tryb));
+        for (const bool zaznaczone : {true, false}) {
+            auto d = otworz();
+            widgets::PictureCheckBox* pole = (*d).*(p.pole);
+            ASSERT_TRUE(pole->isVisible());
+            EXPECT_EQ(pole->objectName(), QLatin1String(p.nazwa));
+            EXPECT_EQ(pole->isChecked(), !zaznaczone);
+            EXPECT_TRUE(pole->html().contains(zaznaczone ? "niezaznaczony1" : "\"zaznaczony1\"")) << pole->html().toStdString();
+            QTest::mouseClick(pole, Qt::LeftButton);
+            EXPECT_EQ(pole->isChecked(), zaznaczone);
+            EXPECT_TRUE(pole->html().contains(zaznaczone ? "[@JEST:T]" : "[@JEST:N]")) << pole->html().toStdString();
+            QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+            EXPECT_EQ(wartosc(QLatin1String(p.wartosc)), zaznaczone ? "1" : "0");
+        }
+    }
+}
+
+// The correction of the planned hour is offered to the maker's staff only (the employee open
+// for the request), whatever the mode; the stored value is written back while it is hidden.
+TEST_F(UstawieniaTest, PlannedHourCorrectionShowsForTheMakersStaff)
+{
+    wykonaj("update OPERATORZY set PRACOWNIK_LUMERA = 'T' where ID = 3");
+    const struct {
+        const char* opis;
+        const char* kod; // card of the employee open for the request; empty: nobody
+        bool zamknij;    // the employee's query closed again before the dialog
+        const char* tryb;
+        bool widoczne;
+    } przypadki[] = {
+        {"nobody open", "", false, "Z", false},
+        {"an employee of the resort", "$$2", false, "Z", false},
+        {"the maker's employee", "$$3", false, "Z", true},
+        {"the maker's employee in the canteen mode", "$$3", false, "S", true},
+        {"the maker's employee at the work-time clock", "$$3", false, "R", true},
+        {"the resort's employee at the pool", "$$2", false, "B", false},
+        {"the maker's employee no longer open", "$$3", true, "Z", false},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        DM1->IBPracownik->close();
+        if (*p.kod) {
+            QString blad;
+            ASSERT_EQ(DM1->RozpoznajKod(QString::fromLatin1(p.kod), false, true, 560, blad), 2) << blad.toStdString();
+            if (p.zamknij)
+                DM1->IBPracownik->close();
+        }
+        rejestr().deleteKey(klucz_stacji);
+        ustaw("TrybPracy", QString::fromLatin1(p.tryb));
+        ustaw("KorektaZaplanowanejGodzinyZabiegu", "1");
+        auto d = otworz();
+        EXPECT_EQ(!d->kzgz_->isHidden(), p.widoczne);
+        // On the treatment page it shows exactly then.
+        QTest::mouseClick(d->Panel1, Qt::LeftButton);
+        EXPECT_EQ(d->kzgz_->isVisible(), p.widoczne);
+        EXPECT_TRUE(d->kzgz_->isChecked());
+        QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+        EXPECT_EQ(wartosc("KorektaZaplanowanejGodzinyZabiegu"), "1");
+    }
+}
+
+// The services field takes digits and commas and the editing keys (select all, copy, paste,
+// cut, undo, backspace, delete word, Enter, Escape); anything else typed is refused. A paste
+// goes in as it is: the list is stored as typed and the canteen reads the numbers out of it.
+TEST_F(UstawieniaTest, ServicesKeyFilter)
+{
+    struct Klawisz {
+        int key;
+        Qt::KeyboardModifiers mod;
+        const char16_t* tekst;
+    };
+    const Qt::KeyboardModifiers brak = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    const struct {
+        const char* opis;
+        QList<Klawisz> klawisze;
+        const char16_t* wynik;
+    } przypadki[] = {
+        {"digit", {{Qt::Key_5, brak, u"5"}}, u"125"},
+        {"comma", {{Qt::Key_Comma, brak, u","}}, u"12,"},
+        {"letter", {{Qt::Key_A, brak, u"a"}}, u"12"},
+        {"space", {{Qt::Key_Space, brak, u" "}}, u"12"},
+        {"semicolon, dot, minus", {{Qt::Key_Semicolon, brak, u";"}, {Qt::Key_Period, brak, u"."}, {Qt::Key_Minus, brak, u"-"}}, u"12"},
+        {"Polish letter", {{Qt::Key_unknown, brak, u"ą"}}, u"12"},
+        {"superscript two", {{Qt::Key_twosuperior, brak, u"²"}}, u"12"},
+        {"digit of another script", {{Qt::Key_unknown, brak, u"\u0663"}}, u"12"},
+        {"backspace", {{Qt::Key_Backspace, brak, u"\b"}}, u"1"},
+        {"delete word", {{Qt::Key_Backspace, ctrl, u"\x7f"}}, u""},
+        {"arrow, then a digit", {{Qt::Key_Left, brak, u""}, {Qt::Key_0, brak, u"0"}}, u"102"},
+        {"home, delete", {{Qt::Key_Home, brak, u""}, {Qt::Key_Delete, brak, u"\x7f"}}, u"2"},
+        {"select all, then a digit", {{Qt::Key_A, ctrl, u"\x01"}, {Qt::Key_7, brak, u"7"}}, u"7"},
+        {"select all, cut", {{Qt::Key_A, ctrl, u"\x01"}, {Qt::Key_X, ctrl, u"\x18"}}, u""},
+        {"copy, paste", {{Qt::Key_A, ctrl, u"\x01"}, {Qt::Key_C, ctrl, u"\x03"}, {Qt::Key_End, brak, u""}, {Qt::Key_V, ctrl, u"\x16"}}, u"1212"},
+        {"paste as it is", {{Qt::Key_V, ctrl, u"\x16"}}, u"12,3; x ą"},
+        {"paste without the control character", {{Qt::Key_V, ctrl, u"v"}}, u"12,3; x ą"},
+        {"undo", {{Qt::Key_5, brak, u"5"}, {Qt::Key_Z, ctrl, u"\x1a"}}, u"12"},
+        {"redo is refused", {{Qt::Key_5, brak, u"5"}, {Qt::Key_Z, ctrl, u"\x1a"}, {Qt::Key_Y, ctrl, u"\x19"}}, u"12"},
+        {"Enter and Escape", {{Qt::Key_Return, brak, u"\r"}, {Qt::Key_Escape, brak, u"\x1b"}}, u"12"},
+    };
+    ustaw("TrybPracy", "S");
+    auto d = otworz();
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        QGuiApplication::clipboard()->setText(QStringLiteral(",3; x ą"));
+        d->uslugi->setText(QStringLiteral("12"));
+        for (const Klawisz& k : p.klawisze) {
+            const QString tekst = QString::fromUtf16(k.tekst);
+            QKeyEvent wcisniety(QEvent::KeyPress, k.key, k.mod, tekst);
+            QCoreApplication::sendEvent(d->uslugi, &wcisniety);
+            QKeyEvent puszczony(QEvent::KeyRelease, k.key, k.mod, tekst);
+            QCoreApplication::sendEvent(d->uslugi, &puszczony);
+        }
+        EXPECT_EQ(d->uslugi->text(), QString::fromUtf16(p.wynik));
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ",3; x ą") << "copy and cut ran";
+    EXPECT_TRUE(d->isVisible()) << "Enter and Escape leave the dialog open";
+    // The typed list is stored as it stands.
+    d->uslugi->setText(QStringLiteral("12"));
+    d->uslugi->setCursorPosition(2);
+    QKeyEvent wklej(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCoreApplication::sendEvent(d->uslugi, &wklej);
+    d->rejestrsp->setEditText("SP");
+    QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+    EXPECT_EQ(d->result(), 1);
+    EXPECT_EQ(wartosc("StolowkaDostepneUslugi"), QStringLiteral("12,3; x ą"));
+}
+
+// The printers of the confirmation list are those of the CUPS server the station uses, in
+// its order; the stored one (letter case aside) is chosen, a missing one gives the first.
+TEST_F(UstawieniaTest, PrintersOfTheCupsServer)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || qEnvironmentVariableIsEmpty("KIOSK_CUPS_OUT"))
+        GTEST_SKIP() << "no private CUPS daemon (scripts/test.sh starts one)";
+    cupsSetServer(nullptr); // read CUPS_SERVER afresh
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-h"), qEnvironmentVariable("CUPS_SERVER"), QStringLiteral("-e")});
+    ASSERT_TRUE(lpstat.waitForFinished(30000));
+    const QStringList kolejki = QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(kolejki.contains("kiosk-pdf") && kolejki.contains("kiosk-tace")) << kolejki.join(",").toStdString();
+    lista_drukarek = nullptr;
+    const QString klucz = klucz_stacji + "\\Drukarka\\ValmorentaKIOSKPotwierdzenia";
+    const struct {
+        const char* zapisana;
+        const char* wybrana; // empty: the first of the list
+    } przypadki[] = {
+        {"kiosk-tace", "kiosk-tace"},
+        {"KIOSK-TACE", "kiosk-tace"},
+        {"kiosk-pdf", "kiosk-pdf"},
+        {"", ""},
+        {"Drukarka zdjęta", ""},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.zapisana);
+        rejestr().writeString(klucz, "NazwaDrukarki", QString::fromUtf8(p.zapisana));
+        auto d = otworz();
+        QStringList pokazane;
+        for (int i = 0; i < d->drukarka->count(); ++i)
+            pokazane << d->drukarka->itemText(i);
+        EXPECT_EQ(pokazane, kolejki);
+        const QString wybrana = *p.wybrana ? QString::fromUtf8(p.wybrana) : kolejki.first();
+        EXPECT_EQ(d->drukarka->currentText(), wybrana);
+        QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+        EXPECT_EQ(wartosc("NazwaDrukarki", klucz), wybrana);
+        EXPECT_EQ(forma->ustawienia.drukarka_potwierdzen, wybrana);
+    }
+    EXPECT_TRUE(pytania.isEmpty());
+}
+
+// With no print server the list is empty, nothing is asked, and a save keeps the stored
+// printer rather than wiping it.
+TEST_F(UstawieniaTest, NoPrintServer)
+{
+    const QString klucz = klucz_stacji + "\\Drukarka\\ValmorentaKIOSKPotwierdzenia";
+    rejestr().writeString(klucz, "NazwaDrukarki", "kiosk-tace");
+    forma->ustawienia.drukarka_potwierdzen = QStringLiteral("kiosk-tace");
+    lista_drukarek = nullptr;
+    {
+        EnvGuard serwer("CUPS_SERVER", QFile::encodeName(dir.path() + "/brak-cups.sock"));
+        cupsSetServer(nullptr);
+        auto d = otworz();
+        EXPECT_EQ(d->drukarka->count(), 0);
+        QTest::mouseClick(d->zatwierdz, Qt::LeftButton);
+        EXPECT_EQ(d->result(), 1);
+    }
+    cupsSetServer(nullptr);
+    EXPECT_TRUE(pytania.isEmpty());
+    EXPECT_EQ(wartosc("NazwaDrukarki", klucz), "kiosk-tace");
+    EXPECT_EQ(forma->ustawienia.drukarka_potwierdzen, "kiosk-tace");
 }
 
 } // namespace

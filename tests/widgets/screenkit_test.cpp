@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -52,15 +53,28 @@ TEST(ScreenKit, BackgroundFillsAndSetsTheTextColourOnlyWhenGiven)
 TEST(ScreenKit, HighContrastIsYellowOnBlack)
 {
     const widgets::ScreenColors k = widgets::screenColors(true);
-    for (const QColor& c : {k.panel, k.bottomBar, k.listBase, k.noteBase, k.tableBase})
+    for (const QColor& c : {k.panel, k.bottomBar, k.listBase, k.noteBase, k.tableBase, k.ground, k.nameBase, k.captionBase,
+                            k.rowBase1, k.rowBase2, k.personPanel, k.photoFrame})
         EXPECT_EQ(c, QColor(Qt::black));
-    for (const QColor& c : {k.clockText, k.listText, k.noteText})
+    for (const QColor& c : {k.clockText, k.listText, k.noteText, k.panelText, k.nameText, k.captionText, k.figureText,
+                            k.warningText})
         EXPECT_EQ(c, QColor(Qt::yellow));
     const widgets::ScreenColors n = widgets::screenColors(false);
     EXPECT_EQ(n.panel, QColor(0xF5, 0xF6, 0xF7));    // $F7F6F5
     EXPECT_EQ(n.bottomBar, QColor(0x04, 0xAE, 0xDA)); // $DAAE04
     EXPECT_EQ(n.selection, QColor(0xB6, 0xCA, 0xEA)); // $EACAB6
     EXPECT_EQ(k.selection, QColor(0x80, 0x80, 0x00)); // $008080
+    // The patient and gate screens' colours, $BBGGRR; the signals alike in both schemes.
+    EXPECT_EQ(n.rowBase1, QColor(0xCB, 0xE0, 0xFF));    // $FFE0CB
+    EXPECT_EQ(n.nameBase, QColor(0x00, 0x00, 0x80));    // $800000
+    EXPECT_EQ(n.personPanel, QColor(0xA6, 0xCA, 0xF0)); // $F0CAA6
+    EXPECT_EQ(n.ground, QColor(Qt::white));
+    for (const widgets::ScreenColors* s : {&n, &k}) {
+        EXPECT_EQ(s->good, QColor(0x00, 0x80, 0x00));
+        EXPECT_EQ(s->bad, QColor(0xFF, 0x00, 0x00));
+        EXPECT_EQ(s->mustStay, QColor(0xA5, 0x47, 0x49)); // $4947A5
+        EXPECT_EQ(s->mayLeave, QColor(0x6C, 0xA8, 0x44)); // $44A86C
+    }
 }
 
 TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
@@ -81,6 +95,54 @@ TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
     EXPECT_EQ(po, 2);
 }
 
+// A double tap as the window system delivers it: press, release, press, double click, release.
+void podwojne_dotkniecie(QWidget* w)
+{
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mousePress(w, Qt::LeftButton);
+    const QPointF srodek = QRectF(w->rect()).center();
+    QMouseEvent podwojne(QEvent::MouseButtonDblClick, srodek, w->mapToGlobal(srodek), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &podwojne);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+// Swallows every key press, as a card screen sends keys to its card edit.
+class Polykacz : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress; }
+};
+
+// A column beside pages of lists moves the list of the moment, by a page or by one row per
+// touch (a double tap is two), even while the application's filter takes every typed key.
+TEST(ScreenKit, ListColumnMovesTheListOfTheMomentByItsStep)
+{
+    QWidget okno;
+    Lista strony, wiersze;
+    widgets::ListTarget cel{&strony, widgets::ListStep::Page};
+    const widgets::ListColumn k = widgets::listColumn([&] { return cel; }, &okno, 50);
+    okno.setLayout(k.layout);
+    Polykacz filtr;
+    qApp->installEventFilter(&filtr);
+    QTest::mouseClick(k.pageDown, Qt::LeftButton);
+    cel = {&wiersze, widgets::ListStep::Row};
+    QTest::mouseClick(k.pageDown, Qt::LeftButton);
+    QTest::mouseClick(k.pageUp, Qt::LeftButton);
+    podwojne_dotkniecie(k.pageDown);
+    qApp->removeEventFilter(&filtr);
+    EXPECT_EQ(strony.klawisze, (QList<int>{Qt::Key_PageDown}));
+    EXPECT_EQ(wiersze.klawisze, (QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}));
+
+    // A list column of one list with the row step; none moved once the list is gone.
+    auto* jedna = new Lista;
+    const widgets::ListColumn r = widgets::listColumn(jedna, &okno, 50, {}, {}, widgets::ListStep::Row);
+    QTest::mouseClick(r.pageUp, Qt::LeftButton);
+    EXPECT_EQ(jedna->klawisze, (QList<int>{Qt::Key_Up}));
+    delete jedna;
+    QTest::mouseClick(r.pageDown, Qt::LeftButton);
+}
+
 TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
 {
     QWidget okno;
@@ -90,6 +152,7 @@ TEST(ScreenKit, TopBarHoldsCloseBannerAndKeyboardInThatOrder)
     EXPECT_EQ(baner->parent(), p.panel);
     EXPECT_EQ(p.keyboard->parent(), p.keyboardPanel);
     QLayout* l = p.panel->layout();
+    EXPECT_EQ(l, p.layout);
     ASSERT_EQ(l->count(), 3);
     EXPECT_EQ(l->itemAt(0)->widget(), p.close);
     EXPECT_EQ(l->itemAt(1)->widget(), baner);
