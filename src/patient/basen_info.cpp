@@ -112,6 +112,11 @@ Tb_info::Tb_info(QWidget* parent) : TEkranKarty(parent)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setFixedSize(64, 64);
     Image2->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = Image2->font();
+        f.setPixelSize(32); // a glyph to find at a glance on its 64-pixel button
+        Image2->setFont(f);
+    }
     connect(Image2, &widgets::ClickLabel::clicked, this, &Tb_info::Image2Click);
 
     Label2 = etykieta(this, QStringLiteral("Label2"), 37, false);

@@ -31,10 +31,10 @@ QLabel* etykieta(QWidget* rodzic, const QString& nazwa, const QString& tekst, in
     return l;
 }
 
-// This window's buttons: 106 pixels square, each in its colour.
+// This window's buttons: 106 pixels square, each in its colour, captions readable from a step away.
 widgets::ClickLabel* przycisk(QWidget* rodzic, const QString& nazwa, const QString& tekst, const QColor& kolor)
 {
-    auto* b = widgets::touchButton(tekst, rodzic, nazwa, 106);
+    auto* b = widgets::touchButton(tekst, rodzic, nazwa, 106, 20);
     b->setFixedSize(106, 106);
     b->setColors(kolor);
     return b;

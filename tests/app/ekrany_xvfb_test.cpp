@@ -534,6 +534,24 @@ std::vector<std::pair<int, int>> przyciski_kolumny(EkranyXvfb& t, const QImage& 
     return znaki;
 }
 
+// The height of the text or glyph inside a rectangle: from its first to its last row with a
+// pixel of the colour.
+int wysokosc_tekstu(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& kolor)
+{
+    int od = -1, do_ = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (kolor(img.pixel(x, y))) {
+                if (od < 0)
+                    od = y;
+                do_ = y;
+                break;
+            }
+    return od < 0 ? 0 : do_ - od + 1;
+}
+bool ciemny(QRgb p) { return qGray(p) < 60; }
+bool bialy(QRgb p) { return (p & 0xFFFFFF) == (kBialy & 0xFFFFFF); }
+
 Ekran karta(const char* nazwa, const char* kod, std::function<bool(const QImage&)> gotowy,
             std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {})
 {
@@ -575,7 +593,10 @@ std::vector<Przypadek> przypadki()
          {QStringLiteral("Grupa=0")},
          {QStringLiteral("insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, GODZ_ZAK, STATUS, PODZABIEG) "
                          "values (9001, 1, 'K', 4, current_date, '15:00', '15:15', 'N', 'Kąpiel perełkowa z solą')")},
-         {start, karta("patient", "$Z1", pacjent), karta("main-again", "$Z1", glowny),
+         {start,
+          karta("patient", "$Z1", pacjent,
+                [](EkranyXvfb& t, const QImage& img) { EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u); }), // the scroll arrows
+          karta("main-again", "$Z1", glowny),
           karta("treatment", "$$1", zabiegi, zegar_caly),
           karta("choice", "$Z1", wybor,
                 [](EkranyXvfb& t, const QImage& img) {
@@ -595,7 +616,13 @@ std::vector<Przypadek> przypadki()
                przyciski_kolumny(t, img, 14);
            }}}},
         // The pool: the ticket's time and surcharge.
-        {"b", QSize(1024, 768), {QStringLiteral("TrybPracy=B")}, {}, {start, karta("ticket", "$_B1", bilet)}},
+        {"b",
+         QSize(1024, 768),
+         {QStringLiteral("TrybPracy=B")},
+         {},
+         {start, karta("ticket", "$_B1", bilet, [](EkranyXvfb&, const QImage& img) {
+              EXPECT_GE(wysokosc_tekstu(img, QRect(0, 0, 75, 80), ciemny), 14) << "the close button's glyph";
+          })}},
         // The gate: a patient's card asks for entry or exit; without an operator the entry asks
         // for an employee's card. An employee's card at the main screen logs the operator in,
         // named in the clock line.
@@ -603,7 +630,11 @@ std::vector<Przypadek> przypadki()
          QSize(1024, 768),
          {QStringLiteral("TrybPracy=W"), QStringLiteral("Brama=1")},
          {},
-         {Ekran{"main", {}, glowny, zegar_przed_wersja}, karta("choice", "$Z1", brama),
+         {Ekran{"main", {}, glowny, zegar_przed_wersja},
+          karta("choice", "$Z1", brama,
+                [](EkranyXvfb&, const QImage& img) {
+                    EXPECT_GE(wysokosc_tekstu(img, zielony(img), bialy), 16) << "the entry button's caption";
+                }),
           {"employee-card",
            [](EkranyXvfb& t, const QImage& img) { t.dotknij(zielony(img).center()); },
            karta_pracownika},
