@@ -476,6 +476,24 @@ bool bilet(const QImage& img) { return !glowny(img) && !zielony(img).isNull(); }
 bool brama(const QImage& img) { return bilet(img); }
 bool karta_pracownika(const QImage& img) { return !glowny(img) && !brama(img) && udzial(img, QRect(0, 0, img.width(), 8), kLimonka) > 0.5; }
 
+// The height of the text or glyph inside a rectangle: from its first to its last row with a
+// pixel of the colour.
+int wysokosc_tekstu(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& kolor)
+{
+    int od = -1, do_ = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (kolor(img.pixel(x, y))) {
+                if (od < 0)
+                    od = y;
+                do_ = y;
+                break;
+            }
+    return od < 0 ? 0 : do_ - od + 1;
+}
+bool ciemny(QRgb p) { return qGray(p) < 60; }
+bool bialy(QRgb p) { return (p & 0xFFFFFF) == (kBialy & 0xFFFFFF); }
+
 // The main screen's bottom bar: the clock line ends before the version label begins. The
 // version label is the last white text left of the logo's box, found on the
 // first screen of the case and kept.
@@ -491,11 +509,12 @@ void zegar_przed_wersja(EkranyXvfb& t, const QImage& img)
             ASSERT_NE(img.pixel(x, y) & 0xFFFFFF, kBialy & 0xFFFFFF) << "the clock line runs into the version label at x " << x;
 }
 
-// The bottom bar's clock is not cut: its text ends above the display's last row.
+// The bottom bar's clock is shown whole: its 29-pixel line, from the tops of the letters to
+// the tails of "g" and "|", stands at least 24 pixels high (a label lower than its font cuts
+// it).
 void zegar_caly(EkranyXvfb& t, const QImage& img)
 {
-    const QRect ostatni(0, t.H - 2, t.W / 2, 2);
-    EXPECT_LT(udzial(img, ostatni, kBialy), 0.01) << "the clock's text runs off the bottom of the display";
+    EXPECT_GE(wysokosc_tekstu(img, QRect(0, t.H - 39, t.W / 2, 39), bialy), 24) << "the clock's line is cut";
 }
 
 // The contrast button: a quarter into the button column, under the grey switch (found on
@@ -533,24 +552,6 @@ std::vector<std::pair<int, int>> przyciski_kolumny(EkranyXvfb& t, const QImage& 
         EXPECT_GE(z.second - z.first + 1, wysokosc) << "a button's glyph of " << z.second - z.first + 1 << " pixels at y " << z.first;
     return znaki;
 }
-
-// The height of the text or glyph inside a rectangle: from its first to its last row with a
-// pixel of the colour.
-int wysokosc_tekstu(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& kolor)
-{
-    int od = -1, do_ = -1;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (kolor(img.pixel(x, y))) {
-                if (od < 0)
-                    od = y;
-                do_ = y;
-                break;
-            }
-    return od < 0 ? 0 : do_ - od + 1;
-}
-bool ciemny(QRgb p) { return qGray(p) < 60; }
-bool bialy(QRgb p) { return (p & 0xFFFFFF) == (kBialy & 0xFFFFFF); }
 
 Ekran karta(const char* nazwa, const char* kod, std::function<bool(const QImage&)> gotowy,
             std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {})
