@@ -13,7 +13,7 @@ KIOSK_PACKAGES=(
   xvfb xauth dbus fonts-dejavu-core fonts-liberation2 locales-all
   openssl qpdf poppler-utils xdg-utils
   cups-daemon cups-client cups-bsd printer-driver-cups-pdf libcups2-dev qt6-multimedia-dev python3
-  xdotool x11-apps imagemagick
+  xdotool x11-apps imagemagick libxcb1-dev
 )
 
 # Installs whatever of the list is missing (as root, or through sudo).
