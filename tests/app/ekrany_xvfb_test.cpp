@@ -169,11 +169,38 @@ std::vector<std::pair<int, int>> ciemne_wiersze(const QImage& img, const QRect& 
     return wynik;
 }
 
+// The rows of a rectangle that hold a run of at least `szer` pixels of one colour, as the
+// union of those runs: a solid block of the colour, where 1-pixel grid lines of the same
+// colour add only a row or two.
+QRect blok(const QImage& img, const QRect& r, QRgb kolor, int szer, int* wiersze = nullptr)
+{
+    QRect b;
+    int ile = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int od = -1;
+        for (int x = r.left(); x <= r.right() + 1; ++x) {
+            const bool tak = x <= r.right() && (img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF);
+            if (tak && od < 0)
+                od = x;
+            if (!tak && od >= 0) {
+                if (x - od >= szer) {
+                    b = b.united(QRect(od, y, x - od, 1));
+                    ++ile;
+                    break;
+                }
+                od = -1;
+            }
+        }
+    }
+    if (wiersze)
+        *wiersze = ile;
+    return b;
+}
+
 const QRgb kLimonka = qRgb(0, 255, 0);     // the top banner with the screen's prompt
 const QRgb kPanel = qRgb(0xF5, 0xF6, 0xF7); // the light middle panel of the card screens
 const QRgb kBialy = qRgb(255, 255, 255);
 const QRgb kCzarny = qRgb(0, 0, 0);
-const QRgb kStopka = qRgb(0x04, 0xAE, 0xDA); // the bottom bar with the clock
 
 class EkranyXvfb;
 
@@ -399,8 +426,6 @@ TEST_P(EkranyXvfb, EveryScreenCoversTheDisplayWithItsControlsInside)
 
 // ---- what the screens look like ----
 
-QRect blok(const QImage& img, const QRect& r, QRgb kolor, int szer, int* wiersze = nullptr);
-
 const QRgb kGranat = qRgb(0, 0, 0x80);      // the patient's name bar, the "Niewykonane" switch
 const QRgb kSzary = qRgb(0xC0, 0xC0, 0xC0); // the unselected "Wykonane" switch
 const QRgb kZolty = qRgb(255, 255, 0);      // the treatment's name over a list
@@ -422,34 +447,6 @@ bool glowny(const QImage& img)
     return baner(img) && udzial(img, QRect(img.width() - 200, img.height() / 3, 190, img.height() / 3), kBialy) > 0.9
            && udzial(img, QRect(img.width() - 40, img.height() - 30, 30, 20), kGranat) > 0.3;
 }
-// The rows of a rectangle that hold a run of at least `szer` pixels of one colour, as the
-// union of those runs: a solid block of the colour, where 1-pixel grid lines of the same
-// colour add only a row or two.
-QRect blok(const QImage& img, const QRect& r, QRgb kolor, int szer, int* wiersze)
-{
-    QRect b;
-    int ile = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        int od = -1;
-        for (int x = r.left(); x <= r.right() + 1; ++x) {
-            const bool tak = x <= r.right() && (img.pixel(x, y) & 0xFFFFFF) == (kolor & 0xFFFFFF);
-            if (tak && od < 0)
-                od = x;
-            if (!tak && od >= 0) {
-                if (x - od >= szer) {
-                    b = b.united(QRect(od, y, x - od, 1));
-                    ++ile;
-                    break;
-                }
-                od = -1;
-            }
-        }
-    }
-    if (wiersze)
-        *wiersze = ile;
-    return b;
-}
-
 // The treatment screen: its grey "Wykonane" switch, a solid block (the lines of the lists
 // have the same grey).
 QRect przelacznik(const QImage& img)
@@ -495,8 +492,8 @@ bool ciemny(QRgb p) { return qGray(p) < 60; }
 bool bialy(QRgb p) { return (p & 0xFFFFFF) == (kBialy & 0xFFFFFF); }
 
 // The main screen's bottom bar: the clock line ends before the version label begins. The
-// version label is the last white text left of the logo's box, found on the
-// first screen of the case and kept.
+// version label is the last white text left of the logo's box, found on the first screen of
+// the case and kept.
 void zegar_przed_wersja(EkranyXvfb& t, const QImage& img)
 {
     const QRect pas(0, t.H - 34, t.W - 170, 30);
@@ -545,9 +542,11 @@ void sprawdz_kontrast(EkranyXvfb& t, const QImage& img, bool wlaczony)
 
 // The touch buttons of a list's button column are big enough to read and touch: each glyph
 // at least `wysokosc` pixels high. Returns the glyphs' rows, top first.
+QRect kolumna_przyciskow(const EkranyXvfb& t) { return QRect(t.W - 55, 60, 50, t.H - 110); }
+
 std::vector<std::pair<int, int>> przyciski_kolumny(EkranyXvfb& t, const QImage& img, int wysokosc)
 {
-    const auto znaki = ciemne_wiersze(img, QRect(t.W - 55, 60, 50, t.H - 110), 4);
+    const auto znaki = ciemne_wiersze(img, kolumna_przyciskow(t), 4);
     for (const auto& z : znaki)
         EXPECT_GE(z.second - z.first + 1, wysokosc) << "a button's glyph of " << z.second - z.first + 1 << " pixels at y " << z.first;
     return znaki;
@@ -607,7 +606,7 @@ std::vector<Przypadek> przypadki()
           // "choose" is the upper button of the list's column
           {"batch",
            [](EkranyXvfb& t, const QImage& img) {
-               const auto znaki = ciemne_wiersze(img, QRect(t.W - 55, 60, 50, t.H - 110), 4);
+               const auto znaki = ciemne_wiersze(img, kolumna_przyciskow(t), 4);
                ASSERT_FALSE(znaki.empty());
                t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
            },
@@ -625,8 +624,9 @@ std::vector<Przypadek> przypadki()
               EXPECT_GE(wysokosc_tekstu(img, QRect(0, 0, 75, 80), ciemny), 14) << "the close button's glyph";
           })}},
         // The gate: a patient's card asks for entry or exit; without an operator the entry asks
-        // for an employee's card. An employee's card at the main screen logs the operator in,
-        // named in the clock line.
+        // for an employee's card, and the confirming employee becomes the gate's operator,
+        // named in the main screen's clock line (an employee's card at the main screen then
+        // changes nothing).
         {"w",
          QSize(1024, 768),
          {QStringLiteral("TrybPracy=W"), QStringLiteral("Brama=1")},
@@ -639,7 +639,7 @@ std::vector<Przypadek> przypadki()
           {"employee-card",
            [](EkranyXvfb& t, const QImage& img) { t.dotknij(zielony(img).center()); },
            karta_pracownika},
-          karta("main-again", "$$2", glowny), karta("operator", "$$1", glowny, zegar_przed_wersja)}},
+          karta("operator", "$$2", glowny, zegar_przed_wersja), karta("operator-again", "$$1", glowny, zegar_przed_wersja)}},
     };
 }
 
