@@ -51,6 +51,7 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
+    glowny->setSpacing(0); // the panels meet: no strip of the window's own grey between them
     const widgets::TopBar pasek = widgets::topBar(this, Tresc, 50, kZnak);
     Image4 = pasek.close;
     Image4->setObjectName(QStringLiteral("Image4"));

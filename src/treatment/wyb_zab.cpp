@@ -44,6 +44,7 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     resize(1024, 700);
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(0, 0, 0, 0);
+    glowny->setSpacing(0); // the panels meet: no strip of the window's own grey between them
     Label1 = new QLabel(QStringLiteral("Proszę wybrać zabieg do potwierdzenia"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);

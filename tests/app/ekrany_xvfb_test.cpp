@@ -122,16 +122,6 @@ QRect obszar(const QImage& img, const QRect& r, QRgb kolor)
     return b;
 }
 
-bool jest_zolty(const QImage& img, const QRect& r)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c(img.pixel(x, y));
-            if (c.red() > 200 && c.green() > 200 && c.blue() < 80)
-                return true;
-        }
-    return false;
-}
 
 // The runs of columns of a strip that hold a colour, at least `przerwa` columns apart.
 std::vector<std::pair<int, int>> kolumny(const QImage& img, const QRect& pas, QRgb kolor, int przerwa)
@@ -151,14 +141,22 @@ std::vector<std::pair<int, int>> kolumny(const QImage& img, const QRect& pas, QR
     return wynik;
 }
 
-// The runs of rows of a rectangle that hold dark pixels (the glyphs of touch buttons).
-std::vector<std::pair<int, int>> ciemne_wiersze(const QImage& img, const QRect& r, int przerwa)
+bool ciemny(QRgb p) { return qGray(p) < 60; }
+bool zolty(QRgb p)
+{
+    const QColor c(p);
+    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+}
+
+// The runs of rows of a rectangle that hold pixels of a glyph's colour (the glyphs of touch
+// buttons), at most `przerwa` rows apart.
+std::vector<std::pair<int, int>> wiersze_znakow(const QImage& img, const QRect& r, int przerwa, const std::function<bool(QRgb)>& znak)
 {
     std::vector<std::pair<int, int>> wynik;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         bool jest = false;
         for (int x = r.left(); x <= r.right() && !jest; ++x)
-            jest = qGray(img.pixel(x, y)) < 60;
+            jest = znak(img.pixel(x, y));
         if (!jest)
             continue;
         if (!wynik.empty() && y - wynik.back().second <= przerwa)
@@ -458,6 +456,14 @@ QRect przelacznik(const QImage& img)
 bool zabiegi(const QImage& img) { return !przelacznik(img).isNull(); }
 bool pacjent(const QImage& img) { return baner(img) && jest(img, gora(img), kGranat) && !zabiegi(img); }
 bool wybor(const QImage& img) { return baner(img) && jest(img, gora(img), kZolty) && !zabiegi(img); }
+// The choice and the batch list in high contrast: black ground; the choice's banner runs
+// the display's width, the batch list's begins after its close button.
+bool czarny_ekran(const QImage& img)
+{
+    return baner(img) && !zabiegi(img) && udzial(img, QRect(img.width() - 40, img.height() / 3, 30, img.height() / 3), kCzarny) > 0.8;
+}
+bool wybor_k(const QImage& img) { return czarny_ekran(img) && (img.pixel(5, 5) & 0xFFFFFF) == (kLimonka & 0xFFFFFF); }
+bool partia_k(const QImage& img) { return czarny_ekran(img) && (img.pixel(5, 5) & 0xFFFFFF) != (kLimonka & 0xFFFFFF); }
 bool partia(const QImage& img)
 {
     return baner(img) && !jest(img, gora(img), kZolty) && !zabiegi(img)
@@ -488,7 +494,6 @@ int wysokosc_tekstu(const QImage& img, const QRect& r, const std::function<bool(
             }
     return od < 0 ? 0 : do_ - od + 1;
 }
-bool ciemny(QRgb p) { return qGray(p) < 60; }
 bool bialy(QRgb p) { return (p & 0xFFFFFF) == (kBialy & 0xFFFFFF); }
 
 // The main screen's bottom bar: the clock line ends before the version label begins. The
@@ -514,6 +519,19 @@ void zegar_caly(EkranyXvfb& t, const QImage& img)
     EXPECT_GE(wysokosc_tekstu(img, QRect(0, t.H - 39, t.W / 2, 39), bialy), 24) << "the clock's line is cut";
 }
 
+// In high contrast the screen is black from the banner to the bottom bar: no light strip of
+// the window's own colour between its panels.
+void czarne_tlo(EkranyXvfb& t, const QImage& img)
+{
+    int y = 0;
+    while (y < t.H && (img.pixel(t.W - 3, y) & 0xFFFFFF) == (kLimonka & 0xFFFFFF))
+        ++y;
+    int jasne = 0;
+    for (; y < t.H - 40; ++y)
+        jasne += qGray(img.pixel(t.W - 3, y)) > 100;
+    EXPECT_EQ(jasne, 0) << "light rows at the right edge of a black screen";
+}
+
 // The contrast button: a quarter into the button column, under the grey switch (found on
 // the screen in its normal colours, kept for the black one).
 QPoint przycisk_kontrastu(EkranyXvfb& t, const QImage& img)
@@ -532,8 +550,8 @@ void sprawdz_kontrast(EkranyXvfb& t, const QImage& img, bool wlaczony)
     const QRect prawy_dol(t.W - 150, t.H / 3, 140, t.H / 2);
     if (wlaczony) {
         EXPECT_GT(udzial(img, prawy_dol, kCzarny), 0.8);
-        EXPECT_TRUE(jest_zolty(img, QRect(t.W - 120, 40, 119, 50)));                  // the page arrows
-        EXPECT_TRUE(jest_zolty(img, QRect(t.W / 2, t.H / 2, t.W / 2, t.H / 2 - 60))); // the list arrows
+        EXPECT_FALSE(wiersze_znakow(img, QRect(t.W - 120, 40, 119, 50), 0, zolty).empty());                  // the page arrows
+        EXPECT_FALSE(wiersze_znakow(img, QRect(t.W / 2, t.H / 2, t.W / 2, t.H / 2 - 60), 0, zolty).empty()); // the list arrows
     } else {
         EXPECT_GT(udzial(img, prawy_dol, kPanel), 0.6);
         EXPECT_LT(udzial(img, QRect(20, 300, t.W / 2, 100), kCzarny), 0.1); // the list is light again
@@ -544,9 +562,17 @@ void sprawdz_kontrast(EkranyXvfb& t, const QImage& img, bool wlaczony)
 // at least `wysokosc` pixels high. Returns the glyphs' rows, top first.
 QRect kolumna_przyciskow(const EkranyXvfb& t) { return QRect(t.W - 55, 60, 50, t.H - 110); }
 
+// The colour of the glyphs on the button column: yellow on the black of high contrast, else dark.
+std::function<bool(QRgb)> znak_na(const EkranyXvfb& t, const QImage& img)
+{
+    if (udzial(img, kolumna_przyciskow(t), kCzarny) > 0.5)
+        return zolty;
+    return ciemny;
+}
+
 std::vector<std::pair<int, int>> przyciski_kolumny(EkranyXvfb& t, const QImage& img, int wysokosc)
 {
-    const auto znaki = ciemne_wiersze(img, kolumna_przyciskow(t), 4);
+    const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
     for (const auto& z : znaki)
         EXPECT_GE(z.second - z.first + 1, wysokosc) << "a button's glyph of " << z.second - z.first + 1 << " pixels at y " << z.first;
     return znaki;
@@ -606,7 +632,7 @@ std::vector<Przypadek> przypadki()
           // "choose" is the upper button of the list's column
           {"batch",
            [](EkranyXvfb& t, const QImage& img) {
-               const auto znaki = ciemne_wiersze(img, kolumna_przyciskow(t), 4);
+               const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
                ASSERT_FALSE(znaki.empty());
                t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
            },
@@ -615,6 +641,26 @@ std::vector<Przypadek> przypadki()
                zegar_caly(t, img);
                przyciski_kolumny(t, img, 14);
            }}}},
+        // The same in high contrast: the choice and the batch list follow the treatment
+        // screen's scheme.
+        {"z1024k",
+         QSize(1024, 768),
+         {QStringLiteral("Grupa=0")},
+         {QStringLiteral("insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, GODZ_ZAK, STATUS, PODZABIEG) "
+                         "values (9001, 1, 'K', 4, current_date, '15:00', '15:15', 'N', 'Kąpiel perełkowa z solą')")},
+         {start, karta("treatment", "$$1", zabiegi), przelacz_kontrast("treatment-contrast", true),
+          karta("choice", "$Z1", wybor_k,
+                [](EkranyXvfb& t, const QImage& img) {
+                    czarne_tlo(t, img);
+                    EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u);
+                }),
+          {"batch",
+           [](EkranyXvfb& t, const QImage& img) {
+               const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
+               ASSERT_FALSE(znaki.empty());
+               t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
+           },
+           partia_k, czarne_tlo}}},
         // The pool: the ticket's time and surcharge.
         {"b",
          QSize(1024, 768),
