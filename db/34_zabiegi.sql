@@ -72,6 +72,8 @@ alter table KOMERCJA_KUR_ZAB add UWAGI_WYK D_MEMO;
 alter table KOMERCJA_KUR_ZAB add ZAPLACONY D_TN;
 /* the length of a commercial treatment in minutes; null when it has no set length */
 alter table KOMERCJA_ZABIEGI add CZAS_TRWANIA D_SMALLINT;
+/* a person's commercial treatments by day (the day plan) */
+create index KOMERCJA_KUR_ZAB_OSOBA on KOMERCJA_KUR_ZAB (TYP_KURACJUSZA, ID_KURACJUSZA, DATA);
 
 create sequence ZABIEGI_PK_ID_GEN start with 1000;
 create sequence KURACJUSZE_ZAB_ID_GEN start with 1000;
