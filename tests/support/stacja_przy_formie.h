@@ -33,7 +33,7 @@ protected:
     {
         program.reset();
         program.emplace("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + QStringLiteral("/ValmorentaKiosk")));
-        ASSERT_EQ(QFileInfo(sciezka_ini()).path(), dir.path());
+        ASSERT_EQ(QFileInfo(sciezka_ini()).path().toStdString(), dir.path().toStdString());
         ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", this->kopia->sciezka()));
         forma = std::make_unique<TValmorentaKiosk_lumera>();
         ustaw_sluchacza_komunikatow([this](const QString& t, const QColor&) { banery << t; });
