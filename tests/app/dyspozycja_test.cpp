@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        uruchom_forme();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.brama = QLatin1Char('3');
         forma->ustawienia.kuracjusz_timeout = 30;

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        uruchom_forme();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::stolowka;
         forma->ustawienia.mpz = true;
         zarejestruj_trasy_stolowki(forma->ekrany, podglad.pokaz(), [] {

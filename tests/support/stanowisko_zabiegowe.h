@@ -21,7 +21,7 @@ protected:
         BazaTest::SetUp();
         rejestr().deleteKey(klucz_stacji);
         ustaw(QStringLiteral("Grupa"), QStringLiteral("1"));
-        uruchom_forme();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));

@@ -33,7 +33,7 @@ class InfoWykTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        StanowiskoZabiegowe::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StanowiskoZabiegowe::SetUp());
         ustaw_zastepstwo_pytaj([this](const QString& t, int, bool) {
             komunikaty << t;
             return false;
@@ -195,7 +195,7 @@ TEST_F(InfoWykTest, SaveOnClosing)
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         TearDown();
-        SetUp();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
         w_oknie(p.id, [&](Tinfo_wyk* o) {
             if (p.wyczysc)
                 o->uwagi_do_wyk->clear();

@@ -21,7 +21,7 @@ class StatystykaTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        StanowiskoZabiegowe::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StanowiskoZabiegowe::SetUp());
         wykonaj(QStringLiteral(
             "execute block as declare variable I integer; declare variable N integer; begin "
             "insert into ZABIEGI_PODZABIEGI (ID, NAZWA) values (60, 'Sauna'); "
@@ -94,7 +94,7 @@ TEST_F(StatystykaTest, RightsChooseTheKinds)
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         TearDown();
-        SetUp();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
         // The screen itself opens with right 218.
         wykonaj(QStringLiteral("update or insert into OPERATORZY_PRAWA (ID_OPERATORA, ID_PRAWA) values (1, 218)"));
         wykonaj(QStringLiteral("delete from OPERATORZY_PRAWA where ID_OPERATORA = 1 and ID_PRAWA in (%1)").arg(QLatin1String(p.odebrane)));

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         RcpBazaTest::SetUp();
-        uruchom_forme();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::czas_pracy;
         forma->ustawienia.rcp_zegar = 1;
         forma->ustawienia.rcp_minut = 2;
