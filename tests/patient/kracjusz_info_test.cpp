@@ -11,6 +11,7 @@
 #include "patient/trasy_pacjenta.h"
 #include "common/pieniadze.h"
 #include "platform/inifile.h"
+#include "support/dotyk.h"
 #include "support/envguard.h"
 #include "support/druga_stacja.h"
 #include "support/fixtures.h"
@@ -220,19 +221,6 @@ TEST_F(KInfoTest, EveryColumnOfBasketAndHistoryIsInView)
     EXPECT_TRUE(poza.empty()) << poza.front().toStdString();
 }
 
-// A double tap as the window system delivers it: press, release, press, double click, release.
-void podwojne_dotkniecie(QWidget* w)
-{
-    QTest::mousePress(w, Qt::LeftButton);
-    QTest::mouseRelease(w, Qt::LeftButton);
-    QTest::mousePress(w, Qt::LeftButton);
-    const QPointF srodek = QRectF(w->rect()).center();
-    QMouseEvent podwojne(QEvent::MouseButtonDblClick, srodek, w->mapToGlobal(srodek), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &podwojne);
-    QTest::mouseRelease(w, Qt::LeftButton);
-}
-
 // The arrows move the basket and the history one record per touch (a double tap is two),
 // also after a touch on the list took the focus from the card edit; never past either end.
 TEST_F(KInfoTest, ArrowsStepTheBasketAndTheHistoryOneRowPerTouch)
@@ -248,7 +236,7 @@ TEST_F(KInfoTest, ArrowsStepTheBasketAndTheHistoryOneRowPerTouch)
         dotknij(e.Image8);
         dotknij(e.Image8);
         dotknij(e.Image7);
-        podwojne_dotkniecie(e.Image8);
+        testy::podwojne_dotkniecie(e.Image8);
         historia << e.IBHistoria->recNo();
         dotknij(e.Image8); // the last of four
         e.Image3Click(); // basket
