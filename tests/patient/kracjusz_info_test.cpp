@@ -12,6 +12,7 @@
 #include "common/pieniadze.h"
 #include "platform/inifile.h"
 #include "support/dotyk.h"
+#include "support/stacja_przy_formie.h"
 #include "support/envguard.h"
 #include "support/druga_stacja.h"
 #include "support/fixtures.h"
@@ -44,14 +45,12 @@ namespace {
 const QString czekaj = QStringLiteral("Proszę czekać ...");
 
 // A station (not a gate) with its main form; the card goes through the main screen's dispatch.
-class KInfoTest : public BazaTest {
+class KInfoTest : public StacjaPrzyFormie<> {
 protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        uruchom_forme();
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.kuracjusz_timeout = 30;
         forma->ustawienia.pracownik_timeout = 60;
@@ -62,8 +61,7 @@ protected:
     void TearDown() override
     {
         zegary::ustaw_tick({});
-        forma.reset();
-        BazaTest::TearDown();
+        StacjaPrzyFormie::TearDown();
     }
 
     void karta(const QString& kod)
@@ -91,9 +89,6 @@ protected:
                                            QStringLiteral("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID"));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     PodgladanyEkran<Tk_info> podglad;
     quint32 tik = 1000;
 };
