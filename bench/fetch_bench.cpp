@@ -9,6 +9,7 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
+#include "pomiary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,17 +29,13 @@
 
 namespace {
 
+using pomiary::mediana;
+
 constexpr int kTableRows = 1000000;
 
 QString selectRows(int rows)
 {
     return QStringLiteral("select ID, NAZWA, KWOTA, DATA, ILOSC, OPIS from BENCH_WIERSZE rows %1").arg(rows);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double ms(const std::function<void()>& f)
@@ -277,8 +274,8 @@ int main(int argc, char** argv)
                     lazyQt.push_back(lazy.back() / qt.back());
                 }
             }
-            std::printf("%9d %9.1f %9.1f %9.1f %9.1f | %-13.2f %-13.2f %-13.2f\n", s.rows, median(bare), median(lazy),
-                        median(read), median(qt), median(lazyBare), median(readQt), median(lazyQt));
+            std::printf("%9d %9.1f %9.1f %9.1f %9.1f | %-13.2f %-13.2f %-13.2f\n", s.rows, mediana(bare), mediana(lazy),
+                        mediana(read), mediana(qt), mediana(lazyBare), mediana(readQt), mediana(lazyQt));
             std::fflush(stdout);
         }
 
@@ -319,7 +316,7 @@ int main(int argc, char** argv)
                     }
                     r->close();
                 }));
-            std::printf("card request over TCP : %8.2f ms (connect, three selects, disconnect)\n", median(t));
+            std::printf("card request over TCP : %8.2f ms (connect, three selects, disconnect)\n", mediana(t));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

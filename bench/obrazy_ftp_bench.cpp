@@ -5,6 +5,7 @@
 //   bash scripts/ftp.sh build-bench/bench/obrazy_ftp_bench
 #include "pictures/pokaz_obrazow.h"
 #include "pictures/transfer_konfiguracji.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,6 +29,8 @@
 
 namespace {
 
+using pomiary::mediana;
+
 constexpr int kObrazow = 50;
 constexpr int kRund = 7;
 
@@ -46,12 +49,6 @@ QByteArray zdjecie(int n)
     buf.open(QIODevice::WriteOnly);
     i.save(&buf, "JPEG", 97);
     return b;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

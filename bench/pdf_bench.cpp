@@ -6,6 +6,7 @@
 // Usage: pdf_bench [PAGES] [ROUNDS]; by default a 3-page, a 20-page and a 200-page report.
 #include "platform/certstore.h"
 #include "report/pdfeksport.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using pomiary::mediana;
 
 bool openssl(const QString& dir, const QStringList& args)
 {
@@ -77,12 +80,6 @@ report::PdfSource pages(int count)
         src.pages.append(page);
     }
     return src;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -146,10 +143,10 @@ int main(int argc, char** argv)
             signedRuns.push_back(t[1]);
             ratios.push_back(t[1] / t[0]);
         }
-        const double ratio = median(ratios);
+        const double ratio = mediana(ratios);
         std::printf("signed PDF export, %d pages, %d rounds alternating\n", pageCount, rounds);
-        std::printf("  Qt's PDF writer alone: median %.1f ms (%lld bytes)\n", median(plain), static_cast<long long>(plainSize));
-        std::printf("  signed export:         median %.1f ms (%lld bytes)\n", median(signedRuns), static_cast<long long>(signedSize));
+        std::printf("  Qt's PDF writer alone: median %.1f ms (%lld bytes)\n", mediana(plain), static_cast<long long>(plainSize));
+        std::printf("  signed export:         median %.1f ms (%lld bytes)\n", mediana(signedRuns), static_cast<long long>(signedSize));
         std::printf("  median ratio %.3f (goal <= 1.3): %s\n", ratio, ratio <= 1.3 ? "met" : "NOT met");
     }
     return 0;

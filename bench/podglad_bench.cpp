@@ -6,6 +6,7 @@
 #include "report/QRPrev.h"
 #include "report/pageview.h"
 #include "report/report.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using pomiary::mediana;
 
 // A dense list page: a header, 45 lines of five columns, a footer.
 class Zestawienie : public report::Report {
@@ -75,12 +78,6 @@ double pierwsza_strona(int strony)
     delete okno;
     QCoreApplication::processEvents();
     return wynik;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
 #include "remote/serwer_polecen.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@
 
 namespace {
 
+using pomiary::mediana;
+
 const QString kStacja = QStringLiteral("02-00-5E-BE-AC-01");
 
 QElapsedTimer zegar;
@@ -52,14 +55,6 @@ void zarejestruj_ekrany(RejestrEkranow& rejestr)
         pokazano = true;
         return WynikEkranu{};
     });
-}
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // One management program: a socket of its own, one request in flight, each reply checked.

@@ -8,6 +8,7 @@
 #include "fb/dataset.h"
 #include "platform/inifile.h"
 #include "reader/czytnik_rfid.h"
+#include "pomiary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,9 @@ namespace pomiar {
 
 namespace {
 
+using pomiary::mediana;
+using pomiary::Malowanie;
+
 QElapsedTimer zegar;
 bool pokazano = false;
 qint64 chwila = 0;
@@ -34,24 +38,6 @@ qint64 dyspozycja = -1, gotowy = -1;
 // Those steps of the counted presentations, in ms: reader to dispatch, dispatch to the
 // loaded screen, loaded to the first painted frame.
 std::vector<double> etap_czytnik, etap_ekran, etap_klatka;
-
-// Notes that a widget has painted.
-class Malowanie : public QObject {
-public:
-    bool jest = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            jest = true;
-        return false;
-    }
-};
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 

@@ -13,10 +13,10 @@
 #include "platform/inifile.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
+#include "obciazenie.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -30,37 +30,10 @@ constexpr int kPozycja1 = 3;
 constexpr int kPozycja2 = 2;
 constexpr int kZapas = 7; // beyond the need, so that a double issue shows as a wrong decrease
 
-std::unique_ptr<fb::Connection> polacz(const QString& baza)
-{
-    auto c = std::make_unique<fb::Connection>();
-    c->setDatabaseName(baza);
-    c->setParams(parametry_polaczenia_programu());
-    c->open();
-    return c;
-}
-
-QVariant wartosc(fb::Connection* c, const QString& sql)
-{
-    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
-    t.start();
-    fb::Statement s(&t);
-    s.setSql(sql);
-    s.execute();
-    return s.eof() || s.isNull(0) ? QVariant() : s.value(0);
-}
-
-qint64 liczba(fb::Connection* c, const QString& sql)
-{
-    return wartosc(c, sql).toLongLong();
-}
-
-void wykonaj(fb::Transaction& t, const QString& sql)
-{
-    fb::Statement s(&t);
-    s.setParamCheck(false);
-    s.setSql(sql);
-    s.execute();
-}
+using obciazenie::liczba;
+using obciazenie::wartosc;
+using obciazenie::wartosc_arg;
+using obciazenie::wykonaj;
 
 struct Zakres {
     int zab = 0;  // first own therapeutic treatment ID
@@ -89,7 +62,7 @@ int stacja(const QString& baza, int nr, const Zakres& z)
     auto ekran = std::make_unique<Tp_info>();
     dm.IBBaza->close();
     PotwierdzenieZabiegow* p = potwierdzenie_zabiegow(*ekran);
-    auto spr = polacz(baza);
+    auto spr = obciazenie::polacz(baza);
 
     auto potwierdz = [&](const char* zrodlo, const char* typ_k, int kur_id, int id, QString& komunikat) {
         polacz_z_baza(dm.IBBaza);
@@ -175,11 +148,6 @@ Zakres przygotuj(fb::Connection* c, int stacje, int wlasne, int wspolne)
     return z;
 }
 
-int wartosc_arg(int argc, char** argv, int i, int domyslna)
-{
-    return argc > i ? QByteArray(argv[i]).toInt() : domyslna;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,56 +180,29 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    auto c = polacz(baza);
+    auto c = obciazenie::polacz(baza);
     const Zakres z = przygotuj(c.get(), stacje, wlasne, wspolne);
     const qint64 rw_przed = liczba(c.get(), QStringLiteral("select count(*) from RW_NAG"));
     const qint64 poz_przed = liczba(c.get(), QStringLiteral("select coalesce(max(ID), 0) from RW_POZ"));
 
     QElapsedTimer zegar;
     zegar.start();
-    std::vector<std::unique_ptr<QProcess>> procesy;
-    for (int s = 1; s <= stacje; ++s) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--stacja"), QString::number(s), baza, QString::number(z.zab), QString::number(z.kur),
-                  QString::number(z.wsp), QString::number(wlasne), QString::number(wspolne)});
-        procesy.push_back(std::move(p));
-    }
-    bool dobrze = true;
+    auto procesy = obciazenie::uruchom(stacje, [&](int) {
+        return QStringList{baza, QString::number(z.zab), QString::number(z.kur), QString::number(z.wsp), QString::number(wlasne),
+                           QString::number(wspolne)};
+    });
     int wlasne_ok = 0, wspolne_ok = 0, ponowienia = 0, odmowy = 0;
     double najdluzej = 0;
-    for (int s = 1; s <= stacje; ++s) {
-        QProcess& p = *procesy[size_t(s - 1)];
-        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            std::fprintf(stderr, "station %d failed (exit %d)\n", s, p.exitCode());
-            dobrze = false;
-        }
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const qsizetype i = out.indexOf(QLatin1String("STACJA "));
-        if (i < 0) {
-            dobrze = false;
-            continue;
-        }
-        const QStringList f = out.mid(i).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
-        if (f.size() < 6) {
-            dobrze = false;
-            continue;
-        }
+    const bool skonczone = obciazenie::zbierz(procesy, 6, [&](const QStringList& f) {
         wlasne_ok += f[1].toInt();
         wspolne_ok += f[2].toInt();
         ponowienia += f[3].toInt();
         odmowy += f[4].toInt();
         najdluzej = qMax(najdluzej, f[5].toDouble());
-    }
+    });
     const double sekundy = double(zegar.nsecsElapsed()) / 1e9;
 
-    auto sprawdz = [&](const char* co, qint64 jest, qint64 ma_byc) {
-        const bool ok = jest == ma_byc;
-        std::printf("  %-58s %8lld (expected %lld) %s\n", co, static_cast<long long>(jest), static_cast<long long>(ma_byc),
-                    ok ? "ok" : "FAILED");
-        dobrze = dobrze && ok;
-    };
+    obciazenie::Sprawdzenia sprawdz(58);
     const qint64 potw_z = liczba(c.get(), QStringLiteral("select count(*) from KURACJUSZE_ZAB where ID between %1 and %2 and STATUS = 'T'")
                                                .arg(z.zab)
                                                .arg(z.zab + stacje * wlasne - 1));
@@ -295,6 +236,7 @@ int main(int argc, char** argv)
     std::printf("  shared rows tried again after a refusal while still open: %d\n", ponowienia);
     std::printf("  wall time %.2f s (slowest station %.2f s): %.1f confirmations/s\n", sekundy, najdluzej / 1000.0,
                 double(wlasne_ok + wspolne_ok) / sekundy);
+    const bool dobrze = skonczone && sprawdz.dobrze();
     std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
     return dobrze ? 0 : 1;
 }

@@ -13,10 +13,10 @@
 #include "fb/database.h"
 #include "fb/statement.h"
 #include "screens/pytaj.h"
+#include "obciazenie.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <memory>
@@ -29,37 +29,9 @@ namespace {
 const QString kUslugi = QStringLiteral("4301,4302,4303,4309");
 constexpr int kPierwszy = 60001;
 
-std::unique_ptr<fb::Connection> polacz(const QString& baza)
-{
-    auto c = std::make_unique<fb::Connection>();
-    c->setDatabaseName(baza);
-    c->setParams(parametry_polaczenia_programu());
-    c->open();
-    return c;
-}
-
-QString tekst(fb::Connection* c, const QString& sql)
-{
-    fb::Transaction t(c, fb::TransactionKind::ReadOnly);
-    t.start();
-    fb::Statement s(&t);
-    s.setSql(sql);
-    s.execute();
-    return s.eof() || s.isNull(0) ? QString() : s.text(0).trimmed();
-}
-
-qint64 liczba(fb::Connection* c, const QString& sql)
-{
-    return tekst(c, sql).toLongLong();
-}
-
-void wykonaj(fb::Transaction& t, const QString& sql)
-{
-    fb::Statement s(&t);
-    s.setParamCheck(false);
-    s.setSql(sql);
-    s.execute();
-}
+using obciazenie::liczba;
+using obciazenie::wartosc_arg;
+using obciazenie::wykonaj;
 
 int stacja(const QString& baza, int nr, int pacjenci, int proby)
 {
@@ -140,11 +112,6 @@ void przygotuj(fb::Connection* c, int pacjenci)
     t.commit();
 }
 
-int wartosc_arg(int argc, char** argv, int i, int domyslna)
-{
-    return argc > i ? QByteArray(argv[i]).toInt() : domyslna;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,41 +139,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    auto c = polacz(baza);
+    auto c = obciazenie::polacz(baza);
     przygotuj(c.get(), pacjenci);
     const QString towary = QStringLiteral("4301,4302,4303,4309");
     const qint64 stan_przed = liczba(c.get(), "select cast(sum(ILOSC) * 10000 as bigint) from MAGAZYN where ID in (" + towary + ")");
 
     QElapsedTimer zegar;
     zegar.start();
-    std::vector<std::unique_ptr<QProcess>> procesy;
-    for (int s = 1; s <= stacje; ++s) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--stacja"), QString::number(s), baza, QString::number(pacjenci), QString::number(proby)});
-        procesy.push_back(std::move(p));
-    }
-    bool dobrze = true;
+    auto procesy = obciazenie::uruchom(stacje, [&](int) { return QStringList{baza, QString::number(pacjenci), QString::number(proby)}; });
     int sprzedane = 0, zajety = 0, limit = 0, towar = 0, magazyn = 0, inne = 0;
     double najdluzej = 0;
-    for (int s = 1; s <= stacje; ++s) {
-        QProcess& p = *procesy[size_t(s - 1)];
-        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            std::fprintf(stderr, "station %d failed (exit %d)\n", s, p.exitCode());
-            dobrze = false;
-        }
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const qsizetype i = out.indexOf(QLatin1String("STACJA "));
-        if (i < 0) {
-            dobrze = false;
-            continue;
-        }
-        const QStringList f = out.mid(i).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
-        if (f.size() < 8) {
-            dobrze = false;
-            continue;
-        }
+    const bool skonczone = obciazenie::zbierz(procesy, 8, [&](const QStringList& f) {
         sprzedane += f[1].toInt();
         zajety += f[2].toInt();
         limit += f[3].toInt();
@@ -214,15 +157,10 @@ int main(int argc, char** argv)
         magazyn += f[5].toInt();
         inne += f[6].toInt();
         najdluzej = qMax(najdluzej, f[7].toDouble());
-    }
+    });
     const double sekundy = double(zegar.nsecsElapsed()) / 1e9;
 
-    auto sprawdz = [&](const char* co, qint64 jest, qint64 ma_byc) {
-        const bool ok = jest == ma_byc;
-        std::printf("  %-62s %8lld (expected %lld) %s\n", co, static_cast<long long>(jest), static_cast<long long>(ma_byc),
-                    ok ? "ok" : "FAILED");
-        dobrze = dobrze && ok;
-    };
+    obciazenie::Sprawdzenia sprawdz(62);
     const QString zakres = QStringLiteral("ID_KURACJUSZA between %1 and %2").arg(kPierwszy).arg(kPierwszy + pacjenci - 1);
     std::printf("sprzedaz_bench: %d stations x %d sales to %d shared patients\n", stacje, proby, pacjenci);
     sprawdz("basket rows written", liczba(c.get(), "select count(*) from KURACJUSZE_KOSZYK where " + zakres), sprzedane);
@@ -251,6 +189,7 @@ int main(int argc, char** argv)
                 magazyn, limit, towar);
     std::printf("  wall time %.2f s (slowest station %.2f s): %.1f sales/s, %.1f sale attempts/s\n", sekundy,
                 najdluzej / 1000.0, double(sprzedane) / sekundy, double(stacje) * proby / sekundy);
+    const bool dobrze = skonczone && sprawdz.dobrze();
     std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
     return dobrze ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,26 +24,12 @@
 
 namespace {
 
+using pomiary::mediana;
+using pomiary::Malowanie;
+
 constexpr int kPierwszy = 200000; // IDs of the generated patients
 constexpr int kIlu = 2000;
 constexpr int kDiet = 30;
-
-class Malowanie : public QObject {
-public:
-    bool jest = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            jest = true;
-        return false;
-    }
-};
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void wykonaj(fb::Connection& c, const QString& sql)
 {

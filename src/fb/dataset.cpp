@@ -46,15 +46,7 @@ QString variantText(const QVariant& v, Charset cs)
         return QString();
     if (v.typeId() == QMetaType::QByteArray)
         return cs.decode(v.toByteArray());
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toString();
-    return v.toString();
+    return detail::valueText(v);
 }
 
 } // namespace

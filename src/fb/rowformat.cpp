@@ -198,7 +198,11 @@ QString RowFormat::fieldText(int col, const char* p, const QByteArray* blobs) co
     case SQL_VARYING: return charset.decode(p + 2, rd<unsigned short>(p));
     default: break;
     }
-    const QVariant v = fieldValue(col, p, blobs);
+    return valueText(fieldValue(col, p, blobs));
+}
+
+QString valueText(const QVariant& v)
+{
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate)

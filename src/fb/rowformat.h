@@ -78,4 +78,7 @@ struct RowFormat {
 
 bool isTextBlob(const Column& c);
 
+// A converted value as text: dates and times in ISO form, decimals exactly as stored.
+QString valueText(const QVariant& v);
+
 } // namespace fb::detail

@@ -7,8 +7,8 @@
 #include "fb/error.h"
 #include "platform/inifile.h"
 #include "support/druga_stacja.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
+#include "support/stacja_przy_formie.h"
 #include "support/zerwanie.h"
 #include "widgets/screenkit.h"
 
@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,28 +90,20 @@ private:
 };
 
 // A station whose ini file points at the test's database copy, with its main form.
-class DyspozycjaTest : public BazaTest {
+class DyspozycjaTest : public StacjaPrzyFormie<> {
 protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ustawBaze(kopia->sciezka());
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.brama = QLatin1Char('3');
         forma->ustawienia.kuracjusz_timeout = 30;
         forma->ustawienia.pracownik_timeout = 60;
         forma->ustawienia.rcp_zegar = 1;
         nagrane.zarejestruj(forma->ekrany);
-        ustaw_sluchacza_komunikatow([this](const QString& t, const QColor& k) { banery.push_back({t, k}); });
+        ustaw_sluchacza_komunikatow([this](const QString& t, const QColor& k) { barwne.push_back({t, k}); });
         QFile::remove(sciezka_logu());
-    }
-    void TearDown() override
-    {
-        ustaw_sluchacza_komunikatow({});
-        forma.reset();
-        BazaTest::TearDown();
     }
     void ustawBaze(const QString& nazwa)
     {
@@ -123,12 +114,12 @@ protected:
     void karta(const QString& kod)
     {
         nagrane.wywolania.clear();
-        banery.clear();
+        barwne.clear();
         forma->Edit1->setText(kod);
         obsluz_karte(*forma, kod);
-        ASSERT_FALSE(banery.empty());
-        EXPECT_EQ(banery.front().tekst, czekaj);
-        EXPECT_EQ(banery.front().kolor, zielony);
+        ASSERT_FALSE(barwne.empty());
+        EXPECT_EQ(barwne.front().tekst, czekaj);
+        EXPECT_EQ(barwne.front().kolor, zielony);
         EXPECT_FALSE(DM1->IBBaza->isOpen()) << kod.toStdString();
         EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1) << kod.toStdString();
     }
@@ -136,11 +127,11 @@ protected:
     QStringList komunikaty() const
     {
         QStringList l;
-        for (size_t i = 1; i < banery.size(); ++i)
-            l << banery[i].tekst;
+        for (size_t i = 1; i < barwne.size(); ++i)
+            l << barwne[i].tekst;
         return l;
     }
-    QColor ostatniKolor() const { return banery.back().kolor; }
+    QColor ostatniKolor() const { return barwne.back().kolor; }
 
     // Runs statements on a connection of its own (the data module's is closed first).
     void wykonaj(const QStringList& polecenia)
@@ -160,11 +151,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     NagrywajaceEkrany nagrane;
-    std::vector<Baner> banery;
+    std::vector<Baner> barwne; // the banners with their colours
 };
 
 struct Przypadek {
@@ -464,7 +452,7 @@ TEST_F(DyspozycjaTest, UnexpectedErrorOfACardTypedAtTheMainScreenEmptiesTheEdit)
 {
     auto wpisz = [this](const QString& kod) {
         nagrane.wywolania.clear();
-        banery.clear();
+        barwne.clear();
         forma->Edit1->setFocus();
         QTest::keyClicks(forma->Edit1, kod);
         QTest::keyClick(forma->Edit1, Qt::Key_Return);
@@ -551,7 +539,7 @@ TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.karta);
         nagrane.wywolania.clear();
-        banery.clear();
+        barwne.clear();
         QTimer::singleShot(0, [&] {
             auto* okno = qobject_cast<Tpodaj_haslo*>(QApplication::activeModalWidget());
             ASSERT_NE(okno, nullptr);
@@ -565,7 +553,7 @@ TEST_F(DyspozycjaTest, LogoRouteOpensSettingsOnlyForAnAdministrator)
         forma->Image1DblClick();
         EXPECT_EQ(nagrane.wywolania.contains("ust"), p.ustawienia);
         if (p.komunikat) {
-            EXPECT_TRUE(std::any_of(banery.begin(), banery.end(), [&](const Baner& b) { return b.tekst == p.komunikat; }));
+            EXPECT_TRUE(std::any_of(barwne.begin(), barwne.end(), [&](const Baner& b) { return b.tekst == p.komunikat; }));
         }
         EXPECT_FALSE(DM1->IBBaza->isOpen());
         EXPECT_EQ(DM1->AktywnyEdit.data(), forma->Edit1);

@@ -5,12 +5,11 @@
 #include "canteen/stolowka_info.h"
 #include "canteen/trasy_stolowki.h"
 #include "data/bazy_operacje.h"
-#include "data/polaczenie.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/podgladany_ekran.h"
+#include "support/stacja_przy_formie.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,20 +17,17 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DyspozycjaStolowkiTest : public BazaTest {
+class DyspozycjaStolowkiTest : public StacjaPrzyFormie<> {
 protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::stolowka;
         forma->ustawienia.mpz = true;
         zarejestruj_trasy_stolowki(forma->ekrany, podglad.pokaz(), [] {
@@ -39,26 +35,9 @@ protected:
             u.Stolowka = 1;
             return u;
         });
-        ustaw_sluchacza_komunikatow([this](const QString& t, const QColor&) { banery << t; });
-    }
-    void TearDown() override
-    {
-        ustaw_sluchacza_komunikatow({});
-        forma.reset();
-        BazaTest::TearDown();
-    }
-    void karta(const QString& kod)
-    {
-        banery.clear();
-        forma->Edit1->setText(kod);
-        obsluz_karte(*forma, kod);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     PodgladanyEkran<Ttryb_stolowka> podglad;
-    QStringList banery;
 };
 
 // The canteen employee's card opens canteen mode; the meal is written in her name. With

@@ -7,13 +7,9 @@
 #include "fb/statement.h"
 #include "screens/pytaj.h"
 #include "support/fixtures.h"
+#include "support/stacje_procesy.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -87,31 +83,7 @@ TEST(StacjaSprzedajaca, DISABLED_Sprzedawaj)
     std::fflush(stdout);
 }
 
-class StacjeSprzedazyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testy::serwerDostepny())
-            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050";
-        QDir().mkpath(testy::katalogSerwera());
-        plik = testy::katalogSerwera() + "/" + QFileInfo(dir.path()).fileName() + ".fdb";
-        QFile::remove(plik);
-        ASSERT_TRUE(QFile::copy(testy::szablonBazy(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
-        nazwa = "127.0.0.1/3050:" + plik;
-        c = testy::polacz(nazwa);
-    }
-    void TearDown() override
-    {
-        c.reset();
-        if (!plik.isEmpty())
-            QFile::remove(plik);
-    }
-    QTemporaryDir dir;
-    QString plik, nazwa;
-    std::unique_ptr<fb::Connection> c;
-};
+using StacjeSprzedazyTest = testy::BazaNaSerwerze;
 
 TEST_F(StacjeSprzedazyTest, TwoStationProcessesNeverFillABasketBeyondItsLimit)
 {
@@ -124,34 +96,19 @@ TEST_F(StacjeSprzedazyTest, TwoStationProcessesNeverFillABasketBeyondItsLimit)
         s.execute();
         t.commit();
     }
-    std::vector<std::unique_ptr<QProcess>> stacje;
-    for (int s = 0; s < kStacje; ++s) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KIOSK_SPRZEDAZ_BAZA"), nazwa);
-        env.insert(QStringLiteral("KIOSK_SPRZEDAZ_NR"), QString::number(s + 1));
-        env.insert(QStringLiteral("KIOSK_SETTINGS_FILE"), dir.path() + QStringLiteral("/registry%1.json").arg(s));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=StacjaSprzedajaca.DISABLED_Sprzedawaj")});
-        ASSERT_TRUE(p->waitForStarted(10000));
-        stacje.push_back(std::move(p));
-    }
+    auto stacje = testy::uruchom_stacje(kStacje, QStringLiteral("StacjaSprzedajaca.DISABLED_Sprzedawaj"), dir.path(),
+                                        [this](int nr, QProcessEnvironment& env) {
+                                            env.insert(QStringLiteral("KIOSK_SPRZEDAZ_BAZA"), nazwa);
+                                            env.insert(QStringLiteral("KIOSK_SPRZEDAZ_NR"), QString::number(nr));
+                                        });
     int sprzedane = 0;
     QStringList przebieg;
     for (int s = 0; s < kStacje; ++s) {
-        QProcess& p = *stacje[size_t(s)];
-        ASSERT_TRUE(p.waitForFinished(120000)) << s;
-        const QString wyjscie = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_EQ(p.exitCode(), 0) << wyjscie.toStdString();
-        const qsizetype i = wyjscie.indexOf(QLatin1String("STACJA "));
-        ASSERT_GE(i, 0) << wyjscie.toStdString();
-        const QStringList pola = wyjscie.mid(i).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
-        ASSERT_GE(pola.size(), 4);
-        EXPECT_EQ(pola[3].toInt(), 0) << wyjscie.toStdString(); // no refusal but the lock and the limit
-        sprzedane += pola[1].toInt();
-        przebieg << QStringLiteral("stacja %1: sprzedane %2, kuracjusz zajęty %3").arg(s + 1).arg(pola[1], pola[2]);
+        const testy::WynikStacji w = testy::wynik_stacji(*stacje[size_t(s)]);
+        ASSERT_GE(w.pola.size(), 4) << s;
+        EXPECT_EQ(w.pola[3].toInt(), 0) << w.wyjscie.toStdString(); // no refusal but the lock and the limit
+        sprzedane += w.pola[1].toInt();
+        przebieg << QStringLiteral("stacja %1: sprzedane %2, kuracjusz zajęty %3").arg(s + 1).arg(w.pola[1], w.pola[2]);
     }
     EXPECT_EQ(sprzedane, 6);
     EXPECT_EQ(jedna(c.get(), "select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"), "6");

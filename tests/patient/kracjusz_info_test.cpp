@@ -11,6 +11,8 @@
 #include "patient/trasy_pacjenta.h"
 #include "common/pieniadze.h"
 #include "platform/inifile.h"
+#include "support/dotyk.h"
+#include "support/stacja_przy_formie.h"
 #include "support/envguard.h"
 #include "support/druga_stacja.h"
 #include "support/fixtures.h"
@@ -43,14 +45,12 @@ namespace {
 const QString czekaj = QStringLiteral("Proszę czekać ...");
 
 // A station (not a gate) with its main form; the card goes through the main screen's dispatch.
-class KInfoTest : public BazaTest {
+class KInfoTest : public StacjaPrzyFormie<> {
 protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        uruchom_forme();
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.kuracjusz_timeout = 30;
         forma->ustawienia.pracownik_timeout = 60;
@@ -61,8 +61,7 @@ protected:
     void TearDown() override
     {
         zegary::ustaw_tick({});
-        forma.reset();
-        BazaTest::TearDown();
+        StacjaPrzyFormie::TearDown();
     }
 
     void karta(const QString& kod)
@@ -90,9 +89,6 @@ protected:
                                            QStringLiteral("select KOMPUTER, ID_OPERATORA, ID_KURACJUSZA from ZABIEGI_DOWOZ order by ID"));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     PodgladanyEkran<Tk_info> podglad;
     quint32 tik = 1000;
 };
@@ -225,19 +221,6 @@ TEST_F(KInfoTest, EveryColumnOfBasketAndHistoryIsInView)
     EXPECT_TRUE(poza.empty()) << poza.front().toStdString();
 }
 
-// A double tap as the window system delivers it: press, release, press, double click, release.
-void podwojne_dotkniecie(QWidget* w)
-{
-    QTest::mousePress(w, Qt::LeftButton);
-    QTest::mouseRelease(w, Qt::LeftButton);
-    QTest::mousePress(w, Qt::LeftButton);
-    const QPointF srodek = QRectF(w->rect()).center();
-    QMouseEvent podwojne(QEvent::MouseButtonDblClick, srodek, w->mapToGlobal(srodek), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &podwojne);
-    QTest::mouseRelease(w, Qt::LeftButton);
-}
-
 // The arrows move the basket and the history one record per touch (a double tap is two),
 // also after a touch on the list took the focus from the card edit; never past either end.
 TEST_F(KInfoTest, ArrowsStepTheBasketAndTheHistoryOneRowPerTouch)
@@ -253,7 +236,7 @@ TEST_F(KInfoTest, ArrowsStepTheBasketAndTheHistoryOneRowPerTouch)
         dotknij(e.Image8);
         dotknij(e.Image8);
         dotknij(e.Image7);
-        podwojne_dotkniecie(e.Image8);
+        testy::podwojne_dotkniecie(e.Image8);
         historia << e.IBHistoria->recNo();
         dotknij(e.Image8); // the last of four
         e.Image3Click(); // basket

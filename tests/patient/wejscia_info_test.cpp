@@ -9,6 +9,7 @@
 #include "patient/trasy_pacjenta.h"
 #include "patient/wejscia_info.h"
 #include "platform/inifile.h"
+#include "support/stacja_przy_formie.h"
 #include "support/envguard.h"
 #include "support/druga_stacja.h"
 #include "support/fixtures.h"
@@ -33,14 +34,12 @@ namespace {
 
 // A gate station: the main form holds the operator's log-in; the employee
 // confirmation recognises a scripted card on the real database.
-class BramaTest : public BazaTest {
+class BramaTest : public StacjaPrzyFormie<> {
 protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        uruchom_forme();
         forma->ustawienia.tryb = TrybStacji::brama;
         forma->ustawienia.brama = QLatin1Char('3');
         ustaw_zastepstwo_pytaj([this](const QString& t, int rozmiar, bool taknie) {
@@ -52,8 +51,7 @@ protected:
     {
         okno.reset();
         ustaw_zastepstwo_pytaj({});
-        forma.reset();
-        BazaTest::TearDown();
+        StacjaPrzyFormie::TearDown();
     }
     // The window as the opener fills it; the confirmation "reads" karta_potwierdzenia.
     void otworz(bool ps = false)
@@ -86,9 +84,6 @@ protected:
         forma->wejscia.nazwisko_pracownika = QStringLiteral("ktoś");
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     std::unique_ptr<Twejsc_info> okno;
     QString karta_potwierdzenia = QStringLiteral("$$1");
     int potwierdzenia = 0;

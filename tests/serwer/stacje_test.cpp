@@ -7,16 +7,12 @@
 #include "platform/inifile.h"
 #include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/plik_serwera.h"
+#include "support/stacje_procesy.h"
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -145,26 +141,8 @@ TEST(StacjaPotwierdzajaca, DISABLED_Pracuj)
 }
 
 // The parent: a database copy on the server with rows of each station and shared ones.
-class StacjeTest : public ::testing::Test {
+class StacjeTest : public testy::BazaNaSerwerze {
 protected:
-    void SetUp() override
-    {
-        if (!testy::serwerDostepny())
-            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (the test command starts one)";
-        QDir().mkpath(testy::katalogSerwera());
-        plik = testy::katalogSerwera() + "/" + QFileInfo(dir.path()).fileName() + ".fdb";
-        QFile::remove(plik);
-        ASSERT_TRUE(QFile::copy(testy::szablonBazy(), plik));
-        udostepnij_serwerowi(plik);
-        nazwa = "127.0.0.1/3050:" + plik;
-        c = testy::polacz(nazwa);
-    }
-    void TearDown() override
-    {
-        c.reset();
-        if (!plik.isEmpty())
-            QFile::remove(plik);
-    }
 
     // Patients with one planned therapeutic treatment each, and the shared commercial
     // treatments; the stock covers each shared treatment once, plus a reserve so that a
@@ -206,9 +184,6 @@ protected:
 
     int liczba(const QString& sql) { return wartosc(c.get(), sql).toInt(); }
 
-    QTemporaryDir dir;
-    QString plik, nazwa;
-    std::unique_ptr<fb::Connection> c;
     std::vector<QList<int>> wlasne;
     QList<int> wspolne;
 };
@@ -217,35 +192,19 @@ TEST_F(StacjeTest, TwoStationProcessesConfirmEveryTreatmentOnceAndTakeStockOnce)
 {
     przygotuj();
     const int rw_przed = liczba(QStringLiteral("select count(*) from RW_NAG"));
-    std::vector<std::unique_ptr<QProcess>> stacje;
-    for (int s = 0; s < kStacje; ++s) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KIOSK_STACJE_BAZA"), nazwa);
-        env.insert(QStringLiteral("KIOSK_STACJE_NR"), QString::number(s + 1));
-        env.insert(QStringLiteral("KIOSK_STACJE_WLASNE"), tekst(wlasne[size_t(s)]));
-        env.insert(QStringLiteral("KIOSK_STACJE_WSPOLNE"), tekst(wspolne));
-        // Each station keeps its own settings file, as separate computers do.
-        env.insert(QStringLiteral("KIOSK_SETTINGS_FILE"), dir.path() + QStringLiteral("/registry%1.json").arg(s));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=StacjaPotwierdzajaca.DISABLED_Pracuj")});
-        ASSERT_TRUE(p->waitForStarted(10000));
-        stacje.push_back(std::move(p));
-    }
+    auto stacje = testy::uruchom_stacje(kStacje, QStringLiteral("StacjaPotwierdzajaca.DISABLED_Pracuj"), dir.path(),
+                                        [this](int nr, QProcessEnvironment& env) {
+                                            env.insert(QStringLiteral("KIOSK_STACJE_BAZA"), nazwa);
+                                            env.insert(QStringLiteral("KIOSK_STACJE_NR"), QString::number(nr));
+                                            env.insert(QStringLiteral("KIOSK_STACJE_WLASNE"), tekst(wlasne[size_t(nr - 1)]));
+                                            env.insert(QStringLiteral("KIOSK_STACJE_WSPOLNE"), tekst(wspolne));
+                                        });
     int wspolne_razem = 0;
     for (int s = 0; s < kStacje; ++s) {
-        QProcess& p = *stacje[size_t(s)];
-        ASSERT_TRUE(p.waitForFinished(120000)) << s;
-        const QString wyjscie = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_EQ(p.exitCode(), 0) << wyjscie.toStdString();
-        const qsizetype i = wyjscie.indexOf(QLatin1String("STACJA "));
-        ASSERT_GE(i, 0) << wyjscie.toStdString();
-        const QStringList pola = wyjscie.mid(i).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
-        ASSERT_GE(pola.size(), 4);
-        EXPECT_EQ(pola[1].toInt(), kWlasne) << wyjscie.toStdString(); // own rows are never refused
-        wspolne_razem += pola[2].toInt();
+        const testy::WynikStacji w = testy::wynik_stacji(*stacje[size_t(s)]);
+        ASSERT_GE(w.pola.size(), 4) << s;
+        EXPECT_EQ(w.pola[1].toInt(), kWlasne) << w.wyjscie.toStdString(); // own rows are never refused
+        wspolne_razem += w.pola[2].toInt();
     }
     // Each shared row went to exactly one station.
     EXPECT_EQ(wspolne_razem, kWspolne);

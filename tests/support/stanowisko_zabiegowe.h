@@ -1,38 +1,27 @@
 #pragma once
 
-#include "app/dyspozycja.h"
 #include "data/bazy_operacje.h"
-#include "app/glowne.h"
-#include "data/polaczenie.h"
 #include "data/zegary.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
 #include "support/druga_stacja.h"
-#include "support/envguard.h"
-#include "support/fixtures.h"
 #include "support/podgladany_ekran.h"
+#include "support/stacja_przy_formie.h"
 #include "treatment/prac_info.h"
 #include "treatment/trasy_zabiegow.h"
 
-#include <QFile>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <functional>
-#include <memory>
 
 // A treatment-room station (mode Z) of group 1 with its main form, whose registry shows the
 // real treatment screen for the test to look at. The therapist's card (operator 1, rights
 // 228 and 219) goes through the main screen's dispatch. The station clock reads 10:01 today.
-class StanowiskoZabiegowe : public BazaTest {
+class StanowiskoZabiegowe : public StacjaPrzyFormie<> {
 protected:
     void SetUp() override
     {
         BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         rejestr().deleteKey(klucz_stacji);
         ustaw(QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
@@ -44,18 +33,14 @@ protected:
         zegary::ustaw_lokalny({});
         forma.reset();
         rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
+        StacjaPrzyFormie::TearDown();
     }
 
     static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
     static void ustaw(const QString& nazwa, const QString& wartosc) { rejestr().writeString(klucz_stacji, nazwa, wartosc); }
 
     // A card at the main screen.
-    void karta(const QString& kod = QStringLiteral("$$1"))
-    {
-        forma->Edit1->setText(kod);
-        obsluz_karte(*forma, kod);
-    }
+    void karta(const QString& kod = QStringLiteral("$$1")) { StacjaPrzyFormie::karta(kod); }
     // Runs f on the shown screen opened by the therapist's card.
     void na_ekranie(const std::function<void(Tp_info&)>& f)
     {
@@ -69,8 +54,5 @@ protected:
     QVariant wartosc(const QString& sql) { return testy::wartosc_innej_stacji(kopia->sciezka(), sql); }
     QString status(int id) { return wartosc(QStringLiteral("select STATUS from KURACJUSZE_ZAB where ID = %1").arg(id)).toString(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     PodgladanyEkran<Tp_info> podglad;
 };

@@ -1,20 +1,13 @@
-#include "app/dyspozycja.h"
-#include "app/glowne.h"
 #include "controls/sAddictRichEdit.h"
 #include "data/bazy_operacje.h"
-#include "data/polaczenie.h"
-#include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
 #include "screens/TimeOut.h"
 #include "screens/pytaj.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
 #include "support/modalne.h"
-#include "support/podgladany_ekran.h"
-#include "treatment/trasy_zabiegow.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "treatment/klawiatura_dotykowa.h"
 #include "treatment/prac_info.h"
 #include "treatment/zab_wyk_info.h"
@@ -23,38 +16,24 @@
 #include "widgets/minihtml.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
 // A treatment-room station of group 1; the therapist (operator 1) opens the screen with the
 // card and the notes window of a row. Treatment 1 carries the therapist's earlier note
 // "Pacjentka zgłasza ból przy ucisku."; treatment 8 has none.
-class InfoWykTest : public BazaTest {
+class InfoWykTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->ustawienia.tryb = TrybStacji::zabiegi;
-        forma->ustawienia.pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
+        ASSERT_NO_FATAL_FAILURE(StanowiskoZabiegowe::SetUp());
         ustaw_zastepstwo_pytaj([this](const QString& t, int, bool) {
             komunikaty << t;
             return false;
@@ -63,13 +42,8 @@ protected:
     void TearDown() override
     {
         ustaw_zastepstwo_pytaj({});
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
+        StanowiskoZabiegowe::TearDown();
     }
-
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
 
     // Opens the notes window of treatment `id` (source Z) and runs `f` on it while it is shown.
     void w_oknie(int id, const std::function<void(Tinfo_wyk*)>& f)
@@ -85,8 +59,7 @@ protected:
             });
             e.pokaz_okno_info(QStringLiteral("Z"), id);
         };
-        forma->Edit1->setText(QStringLiteral("$$1"));
-        obsluz_karte(*forma, QStringLiteral("$$1"));
+        karta();
         ASSERT_EQ(podglad.otwarcia, 1);
         ASSERT_TRUE(pokazane);
     }
@@ -114,10 +87,6 @@ protected:
         return q.isEmpty() ? QString() : q.field("OPIS").asString() + "|" + q.field("ZD_NIEP").asString();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanyEkran<Tp_info> podglad;
     QStringList komunikaty;
 };
 
@@ -304,7 +273,7 @@ TEST_F(InfoWykTest, SaveOnClosing)
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         TearDown();
-        SetUp();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
         w_oknie(p.id, [&](Tinfo_wyk* o) {
             if (p.wyczysc)
                 o->uwagi_do_wyk->clear();

@@ -1,30 +1,15 @@
-#include "app/dyspozycja.h"
-#include "app/glowne.h"
-#include "data/bazy_operacje.h"
-#include "data/polaczenie.h"
-#include "data/zegary.h"
-#include "fb/dataset.h"
+#include "fb/database.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
-#include "platform/settingsstore.h"
-#include "support/envguard.h"
 #include "support/fixtures.h"
-#include "support/podgladany_ekran.h"
-#include "treatment/trasy_zabiegow.h"
+#include "support/stanowisko_zabiegowe.h"
 #include "treatment/prac_info.h"
 #include "treatment/statystyka.h"
 #include "treatment/zab_wyk_info.h"
 #include "widgets/minihtml.h"
 
-#include <QFile>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -32,21 +17,11 @@ namespace {
 // therapeutic sub-treatment and a commercial place: therapeutic 2 not performed and 1 performed
 // by Zielińska; commercial 1 not performed, 2 performed by Zielińska and 1 by Lis. Sauna is the last therapeutic and the first commercial name, so the two
 // follow each other (the demo SPA room is renamed "Zabiegi SPA" to come after it).
-class StatystykaTest : public BazaTest {
+class StatystykaTest : public StanowiskoZabiegowe {
 protected:
     void SetUp() override
     {
-        BazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        rejestr().deleteKey(klucz_stacji);
-        rejestr().writeString(klucz_stacji, QStringLiteral("Grupa"), QStringLiteral("1"));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
-        forma->ustawienia.tryb = TrybStacji::zabiegi;
-        forma->ustawienia.pracownik_timeout = 45;
-        ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
-        zegary::ustaw_lokalny([] { return QDateTime(QDate::currentDate(), QTime(10, 1)); });
-        zarejestruj_trasy_zabiegow(forma->ekrany, podglad.pokaz());
+        ASSERT_NO_FATAL_FAILURE(StanowiskoZabiegowe::SetUp());
         wykonaj(QStringLiteral(
             "execute block as declare variable I integer; declare variable N integer; begin "
             "insert into ZABIEGI_PODZABIEGI (ID, NAZWA) values (60, 'Sauna'); "
@@ -63,27 +38,6 @@ protected:
             "  insert into KOMERCJA_KUR_ZAB_ZAS (ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (:I, 60, 1); "
             "  N = N + 1; end "
             "end"));
-    }
-    void TearDown() override
-    {
-        zegary::ustaw_lokalny({});
-        forma.reset();
-        rejestr().deleteKey(klucz_stacji);
-        BazaTest::TearDown();
-    }
-
-    static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
-
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
     }
 
     // The page as the employee with `kod` sees it: rows of visible cell texts joined by "|".
@@ -104,16 +58,10 @@ protected:
                 wiersze << komorki.join("|");
             }
         };
-        forma->Edit1->setText(kod);
-        obsluz_karte(*forma, kod);
+        karta(kod);
         EXPECT_EQ(podglad.otwarcia, 1);
         return wiersze;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
-    PodgladanyEkran<Tp_info> podglad;
 };
 
 // Equal names of the two kinds make one row whose counts add up, in the not-performed
@@ -146,7 +94,7 @@ TEST_F(StatystykaTest, RightsChooseTheKinds)
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         TearDown();
-        SetUp();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
         // The screen itself opens with right 218.
         wykonaj(QStringLiteral("update or insert into OPERATORZY_PRAWA (ID_OPERATORA, ID_PRAWA) values (1, 218)"));
         wykonaj(QStringLiteral("delete from OPERATORZY_PRAWA where ID_OPERATORA = 1 and ID_PRAWA in (%1)").arg(QLatin1String(p.odebrane)));

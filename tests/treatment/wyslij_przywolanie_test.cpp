@@ -2,18 +2,17 @@
 #include "app/dyspozycja.h"
 #include "screens/ekrany.h"
 #include "app/glowne.h"
-#include "data/polaczenie.h"
 #include "screens/pytaj.h"
 #include "data/zegary.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
-#include "platform/inifile.h"
 #include "platform/settingsstore.h"
 #include "remote/podpis.h"
 #include "remote/urzadzenia_zewnetrzne.h"
-#include "support/envguard.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 #include "support/podgladany_ekran.h"
+#include "support/stacja_przy_formie.h"
 #include "support/urzadzenie_testowe.h"
 #include "treatment/trasy_zabiegow.h"
 #include "treatment/prac_info.h"
@@ -27,7 +26,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -85,17 +83,7 @@ protected:
 
     static platform::SettingsStore& rejestr() { return platform::SettingsStore::user(); }
 
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
+    void wykonaj(const QString& sql) { testy::wykonaj_jako_inna_stacja(kopia->sciezka(), sql); }
 
     // Six more persons booked with patient 1 (A12) into today's 08:00 slot: seven codes.
     void grupa_siedmiu()
@@ -468,15 +456,13 @@ TEST_F(PrzywolanieTest, TypedQuotesKeepTheNoticeValid)
 
 // The time cell of the treatment screen opens the dialog for the row, only with a device
 // configured and a call-up code on the row.
-class PrzywolanieEkranTest : public PrzywolanieTest {
+class PrzywolanieEkranTest : public StacjaPrzyFormie<PrzywolanieTest> {
 protected:
     void SetUp() override
     {
         PrzywolanieTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
         rejestr().writeString(klucz_stacji, "Grupa", "1");
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::zabiegi;
         forma->ustawienia.pracownik_timeout = 45;
         ustaw_id_stacji_lokalnej(QStringLiteral("0A-1B-2C-3D-4E-5F"));
@@ -488,12 +474,9 @@ protected:
         zegary::ustaw_lokalny({});
         forma.reset();
         ustaw_id_stacji_lokalnej(QString());
-        PrzywolanieTest::TearDown();
+        StacjaPrzyFormie::TearDown();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     PodgladanyEkran<Tp_info> fabryka;
 };
 

@@ -1,6 +1,8 @@
 #include "widgets/clicklabel.h"
 #include "widgets/screenkit.h"
 
+#include "support/dotyk.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -95,19 +97,6 @@ TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
     EXPECT_EQ(po, 2);
 }
 
-// A double tap as the window system delivers it: press, release, press, double click, release.
-void podwojne_dotkniecie(QWidget* w)
-{
-    QTest::mousePress(w, Qt::LeftButton);
-    QTest::mouseRelease(w, Qt::LeftButton);
-    QTest::mousePress(w, Qt::LeftButton);
-    const QPointF srodek = QRectF(w->rect()).center();
-    QMouseEvent podwojne(QEvent::MouseButtonDblClick, srodek, w->mapToGlobal(srodek), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &podwojne);
-    QTest::mouseRelease(w, Qt::LeftButton);
-}
-
 // Swallows every key press, as a card screen sends keys to its card edit.
 class Polykacz : public QObject {
 protected:
@@ -129,7 +118,7 @@ TEST(ScreenKit, ListColumnMovesTheListOfTheMomentByItsStep)
     cel = {&wiersze, widgets::ListStep::Row};
     QTest::mouseClick(k.pageDown, Qt::LeftButton);
     QTest::mouseClick(k.pageUp, Qt::LeftButton);
-    podwojne_dotkniecie(k.pageDown);
+    testy::podwojne_dotkniecie(k.pageDown);
     qApp->removeEventFilter(&filtr);
     EXPECT_EQ(strony.klawisze, (QList<int>{Qt::Key_PageDown}));
     EXPECT_EQ(wiersze.klawisze, (QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}));

@@ -1,11 +1,9 @@
 #include "rcp_baza.h"
 #include "app/dyspozycja.h"
 #include "app/glowne.h"
-#include "data/polaczenie.h"
-#include "platform/inifile.h"
-#include "support/envguard.h"
 #include "support/modalne.h"
 #include "support/podgladany_ekran.h"
+#include "support/stacja_przy_formie.h"
 #include "widgets/clicklabel.h"
 #include "worktime/rcp_info.h"
 #include "worktime/trasy_rcp.h"
@@ -15,20 +13,17 @@
 #include <functional>
 #include <utility>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DyspozycjaRcpTest : public RcpBazaTest {
+class DyspozycjaRcpTest : public StacjaPrzyFormie<RcpBazaTest> {
 protected:
     void SetUp() override
     {
         RcpBazaTest::SetUp();
-        program = std::make_unique<EnvGuard>("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-        ASSERT_TRUE(platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", kopia->sciezka()));
-        forma = std::make_unique<TValmorentaKiosk_lumera>();
+        ASSERT_NO_FATAL_FAILURE(uruchom_forme());
         forma->ustawienia.tryb = TrybStacji::czas_pracy;
         forma->ustawienia.rcp_zegar = 1;
         forma->ustawienia.rcp_minut = 2;
@@ -39,28 +34,11 @@ protected:
             if (auto f = std::exchange(przed_wczytaniem, nullptr))
                 f();
         });
-        ustaw_sluchacza_komunikatow([this](const QString& t, const QColor&) { banery << t; });
-    }
-    void TearDown() override
-    {
-        ustaw_sluchacza_komunikatow({});
-        forma.reset();
-        RcpBazaTest::TearDown();
-    }
-    void karta(const QString& kod)
-    {
-        banery.clear();
-        forma->Edit1->setText(kod);
-        obsluz_karte(*forma, kod);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<EnvGuard> program;
-    std::unique_ptr<TValmorentaKiosk_lumera> forma;
     PodgladanyEkran<Tr_info> fabryka;
     RejestrEkranow prawdziwe;
     std::function<void()> przed_wczytaniem;
-    QStringList banery;
 };
 
 // A card and a typed employee code open the screen; recording or cancelling gives the dispatch's banners.
