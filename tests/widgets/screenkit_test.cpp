@@ -125,7 +125,9 @@ TEST(ScreenKit, ListColumnMovesTheListOfTheMomentByItsStep)
 
     // A list column of one list with the row step; none moved once the list is gone.
     auto* jedna = new Lista;
-    const widgets::ListColumn r = widgets::listColumn(jedna, &okno, 50, {}, {}, widgets::ListStep::Row);
+    QWidget drugie;
+    const widgets::ListColumn r = widgets::listColumn(jedna, &drugie, 50, {}, {}, widgets::ListStep::Row);
+    drugie.setLayout(r.layout);
     QTest::mouseClick(r.pageUp, Qt::LeftButton);
     EXPECT_EQ(jedna->klawisze, (QList<int>{Qt::Key_Up}));
     delete jedna;
