@@ -141,7 +141,7 @@ void KlientFtp::ustaw_podstawowe()
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, pomin);
 }
 
-// Drives one transfer through the multi interface, waking at least every 10 ms. The easy
+// Drives one transfer through the multi interface, waking at least every millisecond. The easy
 // interface sleeps a whole second in some states of an FTP transfer (a data connection
 // the server accepts late) even when the socket is ready: one second per file on a busy
 // station.
