@@ -771,6 +771,21 @@ const QTextDocument& MiniHtmlLayouts::layout(const QString& mini, int width, con
     return *kept;
 }
 
+MiniHtmlLayouts& MiniHtmlLayouts::shared()
+{
+    static MiniHtmlLayouts* const kept = new MiniHtmlLayouts;
+    return *kept;
+}
+
+void paintKeptMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src,
+                       const QFont& base)
+{
+    if (!painter || rect.isEmpty())
+        return;
+    paintDocument(painter, rect,
+                  MiniHtmlLayouts::shared().layout(mini, rect.width(), src, base, shownCharacterLimit(rect.size())));
+}
+
 void MiniHtmlLayouts::clear()
 {
     m_store->cache.clear();
