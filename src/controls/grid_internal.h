@@ -121,7 +121,6 @@ protected:
 
 private:
     TDBAdvStringGrid* g;
-    mutable widgets::MiniHtmlLayouts m_layouts; // titles as last painted
 };
 
 // Draws cells as mini-HTML (grid_paint.cpp) and offers the column's in-place editor
@@ -145,5 +144,4 @@ protected:
 private:
     static constexpr const char* kLinkProperty = "gridEditLink";
     TDBAdvStringGrid* g;
-    mutable widgets::MiniHtmlLayouts m_layouts; // cell texts as last painted
 };

@@ -28,8 +28,9 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
             const QRect room = rect.adjusted(2, 1, -2, -1);
             if (!room.isEmpty())
                 widgets::paintDocument(p, room,
-                                       m_layouts.layout(title, room.width(), g->pictureSources(), g->font(),
-                                                        widgets::shownCharacterLimit(room.size())));
+                                       widgets::MiniHtmlLayouts::shared().layout(
+                                           title, room.width(), g->pictureSources(), g->font(),
+                                           widgets::shownCharacterLimit(room.size())));
         }
     } else {
         g->paintIndicator(p, rect, logical + g->FixedRows());
@@ -92,13 +93,14 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     if (rc.isEmpty())
         return;
     // A database text may be of any length: only what the cell can show is laid out, and
-    // the layouts are kept, so a repaint lays out nothing it laid out before.
+    // the layouts are kept for every grid of the program, so a repaint, or the next card's
+    // screen showing the same rows, lays out nothing it laid out before.
     const qsizetype shown = widgets::shownCharacterLimit(rc.size());
     const TAlignment a = g->CellAlignment(c, r);
     const bool vcenter = g->VAlignment() & Qt::AlignVCenter;
     if (a != taLeftJustify || vcenter) {
-        const QSize s = widgets::documentSize(
-            m_layouts.layout(text, a != taLeftJustify ? -1 : rc.width(), g->pictureSources(), font, shown));
+        const QSize s = widgets::documentSize(widgets::MiniHtmlLayouts::shared().layout(
+            text, a != taLeftJustify ? -1 : rc.width(), g->pictureSources(), font, shown));
         if (a != taLeftJustify && s.width() < rc.width())
             rc.setLeft(rc.left() + (a == taRightJustify ? rc.width() - s.width() : (rc.width() - s.width()) / 2));
         if (vcenter && s.height() < rc.height())
@@ -106,7 +108,8 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     }
     p->save();
     p->setClipRect(opt.rect);
-    widgets::paintDocument(p, rc, m_layouts.layout(text, rc.width(), g->pictureSources(), font, shown));
+    widgets::paintDocument(p, rc,
+                           widgets::MiniHtmlLayouts::shared().layout(text, rc.width(), g->pictureSources(), font, shown));
     p->restore();
 }
 

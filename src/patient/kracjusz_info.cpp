@@ -41,8 +41,9 @@ public:
         const QVariant tlo = idx.data(Qt::BackgroundRole);
         if (tlo.canConvert<QColor>())
             p->fillRect(opt.rect, tlo.value<QColor>());
-        widgets::paintMiniHtml(p, opt.rect.adjusted(2, 2, -2, -2), idx.data(Qt::DisplayRole).toString(), {},
-                               opt.font);
+        // Kept layouts: the next card's screen paints the same rows without laying them out.
+        widgets::paintKeptMiniHtml(p, opt.rect.adjusted(2, 2, -2, -2), idx.data(Qt::DisplayRole).toString(), {},
+                                   opt.font);
         p->restore();
     }
 };

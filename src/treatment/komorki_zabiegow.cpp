@@ -6,6 +6,8 @@
 #include "widgets/picturecontainer.h"
 #include "widgets/screenkit.h"
 
+#include <QCache>
+#include <QHash>
 #include <QPainter>
 
 namespace komorki_zabiegow {
@@ -107,6 +109,48 @@ QString wiek_tekst(const fb::Dataset& ds, int rec, const QDate& dzis)
     return wiek_slownie(ds.fieldAt(rec, QStringLiteral("DATA_URODZENIA")).asDate(), dzis);
 }
 
+QImage narysuj_obrazek(const QString& nazwa)
+{
+    QImage img(43, 43, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    if (nazwa == QLatin1String("puste"))
+        return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool info = nazwa == QLatin1String("info");
+    p.setBrush(info ? QColor(0x1E, 0x6F, 0xD9) : QColor(0xD9, 0x30, 0x25));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(1, 1, 41, 41));
+    p.setPen(Qt::white);
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(26);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, info ? QStringLiteral("i") : QStringLiteral("zł"));
+    return img;
+}
+
+// The person's picture from its stored bytes, the no-photo picture when they hold none.
+// Decoded pictures are kept by their bytes: a list shown again (a new screen for every
+// card) decodes nothing, and the same image lets the grid reuse the cells it laid out.
+QImage odczytane_zdjecie(const QByteArray& dane)
+{
+    static const QImage brak = widgets::noPhotoPicture();
+    if (dane.isEmpty())
+        return brak;
+    static QCache<QByteArray, QImage> odczytane(32 * 1024); // kB of pixels and bytes
+    if (const QImage* kept = odczytane.object(dane))
+        return *kept;
+    QImage obraz;
+    obraz.loadFromData(dane);
+    if (obraz.isNull())
+        return brak;
+    const qsizetype koszt = (obraz.sizeInBytes() + dane.size()) / 1024 + 1;
+    auto* kopia = new QImage(obraz);
+    odczytane.insert(dane, kopia, koszt); // too large for the cache: deleted, not kept
+    return obraz;
+}
+
 } // namespace
 
 QString html(const QString& tekst)
@@ -140,23 +184,14 @@ QString klucz_zdjecia(const QString& zrodlo, const QString& typ_k, int kur_id)
 
 QImage obrazek(const QString& nazwa)
 {
-    QImage img(43, 43, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    if (nazwa == QLatin1String("puste"))
-        return img;
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool info = nazwa == QLatin1String("info");
-    p.setBrush(info ? QColor(0x1E, 0x6F, 0xD9) : QColor(0xD9, 0x30, 0x25));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRect(1, 1, 41, 41));
-    p.setPen(Qt::white);
-    QFont f;
-    f.setBold(true);
-    f.setPixelSize(26);
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, info ? QStringLiteral("i") : QStringLiteral("zł"));
-    return img;
+    // Drawn once: every list screen adds them, and the same picture (the same image, not
+    // an equal one) lets the grid find the cells it laid out for the screen before.
+    static QHash<QString, QImage> narysowane;
+    const QString klucz = nazwa + QLatin1Char('|') + QFont().key();
+    auto it = narysowane.constFind(klucz);
+    if (it == narysowane.constEnd())
+        it = narysowane.insert(klucz, narysuj_obrazek(nazwa));
+    return *it;
 }
 
 void dodaj_obrazki(widgets::PictureContainer& kontener)
@@ -190,14 +225,8 @@ QString zdjecie(const fb::Dataset& ds, int rec, widgets::PictureContainer& konte
     const QString klucz = klucz_zdjecia(txt(ds, rec, "ZRODLO"), txt(ds, rec, "TYP_K"),
                                         ds.fieldAt(rec, QStringLiteral("KUR_ID")).asInteger());
     if (!kontener.contains(klucz)) {
-        QImage obraz;
         const fb::Field f = ds.fieldAt(rec, QStringLiteral("ZDJECIE"));
-        if (!f.isNull()) {
-            const QByteArray dane = f.asBytes();
-            if (!dane.isEmpty())
-                obraz.loadFromData(dane);
-        }
-        kontener.add(klucz, obraz.isNull() ? widgets::noPhotoPicture() : obraz);
+        kontener.add(klucz, odczytane_zdjecie(f.isNull() ? QByteArray() : f.asBytes()));
     }
     return QStringLiteral("<p align=\"center\"><img src=\"") + klucz
            + QStringLiteral("\" valign=\"middle\" height=\"120\" width=\"90\"></p>");

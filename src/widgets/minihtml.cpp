@@ -340,9 +340,17 @@ QString escapeText(const QString& text)
     return out;
 }
 
+// A picture the text asked for, as it was found: where from and which image (0: none).
+struct PictureLookup {
+    QString src;
+    QUrl url;
+    qint64 image = 0;
+};
+
 struct Translation {
     QString html;
     QList<QPair<QUrl, QImage>> images;
+    QList<PictureLookup> lookups; // every picture asked for, found or not
 };
 
 QImage findPicture(const QString& src, const PictureSources& sources, QUrl& url)
@@ -523,7 +531,9 @@ Translation translate(const QString& mini, const PictureSources& sources, qsizet
             if (tag.closing)
                 return;
             QUrl url;
-            const QImage image = findPicture(tag.attrs.value(QStringLiteral("src")), sources, url);
+            const QString src = tag.attrs.value(QStringLiteral("src"));
+            const QImage image = findPicture(src, sources, url);
+            out.lookups.append({src, url, image.isNull() ? 0 : image.cacheKey()});
             if (image.isNull())
                 return;  // a missing picture draws nothing
             bool known = false;
@@ -731,10 +741,43 @@ struct MiniHtmlLayouts::Key {
     }
 };
 
+namespace {
+
+// A translation depends on the text and the cut, and on the sources only through the
+// pictures it asked for (see stillFound()).
+struct TranslationKey {
+    QString mini;
+    qsizetype maxShown = -1;
+    friend bool operator==(const TranslationKey& a, const TranslationKey& b)
+    {
+        return a.maxShown == b.maxShown && a.mini == b.mini;
+    }
+    friend size_t qHash(const TranslationKey& k, size_t seed = 0) { return qHashMulti(seed, k.mini, k.maxShown); }
+};
+
+// Whether the sources still give every picture the translation asked for as they gave it
+// then (the same image from the same place, or still none).
+bool stillFound(const Translation& t, const PictureSources& src)
+{
+    for (const PictureLookup& l : t.lookups) {
+        QUrl url;
+        const QImage image = findPicture(l.src, src, url);
+        if (url != l.url || (image.isNull() ? 0 : image.cacheKey()) != l.image)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 struct MiniHtmlLayouts::Store {
-    explicit Store(qsizetype maxCharacters) : cache(maxCharacters) {}
+    explicit Store(qsizetype maxCharacters) : cache(maxCharacters), translations(maxCharacters) {}
     QCache<Key, QTextDocument> cache;
+    // Translations of the texts asked for, so a kept layout is found without translating
+    // its text again; bounded by the characters of text and translation.
+    QCache<TranslationKey, Translation> translations;
     std::unique_ptr<QTextDocument> oversized; // one layout larger than the whole store
+    std::unique_ptr<Translation> oversizedTranslation;
 };
 
 MiniHtmlLayouts::MiniHtmlLayouts(qsizetype maxCharacters) : m_store(std::make_unique<Store>(std::max<qsizetype>(1, maxCharacters)))
@@ -746,9 +789,20 @@ MiniHtmlLayouts::~MiniHtmlLayouts() = default;
 const QTextDocument& MiniHtmlLayouts::layout(const QString& mini, int width, const PictureSources& src,
                                              const QFont& base, qsizetype maxShown)
 {
-    // The text is translated every time (one pass, no layout): the key then follows the
-    // pictures as they are now, not as they were when the layout was kept.
-    const Translation t = translate(mini, src, maxShown);
+    // The key follows the pictures as they are now, not as they were when the layout was
+    // kept: a kept translation is used only while the sources give the same pictures.
+    const TranslationKey tk{mini, maxShown};
+    const Translation* known = m_store->translations.object(tk);
+    if (!known || !stillFound(*known, src)) {
+        auto fresh = std::make_unique<Translation>(translate(mini, src, maxShown));
+        const qsizetype cost = mini.size() + fresh->html.size() + 64;
+        known = fresh.get();
+        if (cost <= m_store->translations.maxCost())
+            m_store->translations.insert(tk, fresh.release(), cost);
+        else
+            m_store->oversizedTranslation = std::move(fresh);
+    }
+    const Translation t = *known;
     Key key;
     key.html = t.html;
     for (const auto& r : t.images)
@@ -771,10 +825,27 @@ const QTextDocument& MiniHtmlLayouts::layout(const QString& mini, int width, con
     return *kept;
 }
 
+MiniHtmlLayouts& MiniHtmlLayouts::shared()
+{
+    static MiniHtmlLayouts* const kept = new MiniHtmlLayouts;
+    return *kept;
+}
+
+void paintKeptMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src,
+                       const QFont& base)
+{
+    if (!painter || rect.isEmpty())
+        return;
+    paintDocument(painter, rect,
+                  MiniHtmlLayouts::shared().layout(mini, rect.width(), src, base, shownCharacterLimit(rect.size())));
+}
+
 void MiniHtmlLayouts::clear()
 {
     m_store->cache.clear();
     m_store->oversized.reset();
+    m_store->translations.clear();
+    m_store->oversizedTranslation.reset();
 }
 
 int MiniHtmlLayouts::count() const

@@ -37,6 +37,11 @@ void setupDocument(QTextDocument& doc, const QString& mini, const PictureSources
 // rectangle can show are laid out, however long the text.
 void paintMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src = {}, const QFont& base = QFont());
 
+// paintMiniHtml() through MiniHtmlLayouts::shared(): the same picture, laid out once for
+// every paint of the same text in the same box.
+void paintKeptMiniHtml(QPainter* painter, const QRect& rect, const QString& mini, const PictureSources& src = {},
+                       const QFont& base = QFont());
+
 // Size the text needs when wrapped to width (width <= 0: no wrapping).
 QSize miniHtmlSize(const QString& mini, int width, const PictureSources& src = {}, const QFont& base = QFont());
 
@@ -64,6 +69,12 @@ public:
                                 qsizetype maxShown = -1);
     void clear();
     int count() const;
+
+    // The layouts kept for every list of the program: a screen made anew for each card
+    // paints what its predecessor laid out without laying it out again. A layout is found
+    // only by all it depends on (text, pictures by content, width, font), so a shared one
+    // is never stale. Never destroyed: its documents must not outlive the fonts at exit.
+    static MiniHtmlLayouts& shared();
 
 private:
     struct Key;

@@ -3,6 +3,7 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "support/fixtures.h"
+#include "widgets/picturecontainer.h"
 #include "widgets/screenkit.h"
 
 #include <QApplication>
@@ -308,6 +309,61 @@ TEST_F(GridTest, CellColourIsDrawn)
             }
         EXPECT_GT(hits, 10);
     }
+}
+
+// Grids share the layouts of the texts they paint: two grids showing the same markup
+// with different pictures under one name each show their own, and a picture replaced
+// under its name is shown on the next paint.
+TEST_F(GridTest, SharedLayoutsFollowEachGridsPictures)
+{
+    const QString markup = QStringLiteral("<img src=\"foto\" width=\"60\" height=\"20\">");
+    auto plain = [](const QColor& c) {
+        QImage img(60, 20, QImage::Format_RGB32);
+        img.fill(c);
+        return img;
+    };
+    struct Screen {
+        std::unique_ptr<fb::Dataset> d;
+        widgets::PictureContainer pictures;
+        std::unique_ptr<TDBAdvStringGrid> g;
+    };
+    auto make = [&](const QColor& c) {
+        auto s = std::make_unique<Screen>();
+        s->d = std::make_unique<fb::Dataset>(tr.get());
+        s->d->addCalculatedField(QStringLiteral("foto"), [markup](const fb::Dataset&, int) { return QVariant(markup); });
+        s->d->setSql(kPatients);
+        s->pictures.add(QStringLiteral("foto"), plain(c));
+        s->g = std::make_unique<TDBAdvStringGrid>();
+        s->g->resize(300, 200);
+        s->g->setDefaultRowHeight(30);
+        s->g->setSelectionColor(Qt::white);
+        s->g->Fields().Add()->setFieldName(QStringLiteral("foto"));
+        s->g->setColWidths(0, 200);
+        s->g->setPictureContainer(&s->pictures);
+        s->g->setDataSource(s->d.get());
+        s->d->open();
+        s->g->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(s->g.get()));
+        return s;
+    };
+    auto shows = [](TDBAdvStringGrid& g, const QColor& want) {
+        const QImage img = g.viewport()->grab().toImage();
+        const QRect cell = g.visualRect(g.model()->index(1, 0));
+        int hits = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                hits += img.pixelColor(x, y) == want;
+        return hits > 200;
+    };
+    const auto red = make(QColor(255, 0, 0));
+    EXPECT_TRUE(shows(*red->g, QColor(255, 0, 0)));
+    const auto blue = make(QColor(0, 0, 255));
+    EXPECT_TRUE(shows(*blue->g, QColor(0, 0, 255)));
+    EXPECT_FALSE(shows(*blue->g, QColor(255, 0, 0)));
+    EXPECT_TRUE(shows(*red->g, QColor(255, 0, 0)));
+    red->pictures.add(QStringLiteral("foto"), plain(QColor(0, 255, 0)));
+    EXPECT_TRUE(shows(*red->g, QColor(0, 255, 0)));
+    EXPECT_FALSE(shows(*red->g, QColor(255, 0, 0)));
 }
 
 // A column's own colour (bands off) fills its cells; its alignment places the text.

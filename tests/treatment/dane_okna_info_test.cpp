@@ -3,7 +3,11 @@
 #include "support/fixtures.h"
 #include "treatment/komorki_zabiegow.h"
 #include "widgets/minihtml.h"
+#include "widgets/picturecontainer.h"
+#include "widgets/screenkit.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +67,67 @@ TEST(DaneOknaInfo, LinesFollowTheRecordAndTheSettings)
         }
         EXPECT_TRUE(html.contains("<IMG src=\"idx:187\">"));
         EXPECT_EQ(html.contains("Wiek: "), !p.nwdu);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray png(const QColor& kolor)
+{
+    QImage obraz(9, 12, QImage::Format_RGB32);
+    obraz.fill(kolor);
+    QByteArray dane;
+    QBuffer bufor(&dane);
+    bufor.open(QIODevice::WriteOnly);
+    obraz.save(&bufor, "PNG");
+    return dane;
+}
+
+// The list's photo cell: each person's own picture from the stored bytes (kept decoded
+// between screens), the no-photo picture for no bytes or bytes that are no picture.
+TEST(ZdjecieListy, EachPersonShowsThePictureOfTheirBytes)
+{
+    testy::KopiaBazy kopia;
+    auto baza = testy::polacz(kopia.sciezka());
+    ASSERT_TRUE(baza);
+    fb::Transaction tr(baza.get(), fb::TransactionKind::ReadOnly);
+    tr.start();
+    const QByteArray czerwone = png(Qt::red), niebieskie = png(Qt::blue);
+    const struct {
+        int id;
+        QByteArray dane;
+        QColor kolor; // invalid: the no-photo picture
+    } osoby[] = {
+        {1, czerwone, Qt::red}, {2, niebieskie, Qt::blue}, {3, czerwone, Qt::red},
+        {4, QByteArray(), QColor()}, {5, QByteArray("to nie obraz"), QColor()},
+    };
+    const QImage brak = widgets::noPhotoPicture();
+    // Twice, as two screens made one after the other show them.
+    for (int ekran = 0; ekran < 2; ++ekran) {
+        widgets::PictureContainer kontener;
+        for (const auto& o : osoby) {
+            SCOPED_TRACE(o.id);
+            fb::Dataset ds(&tr);
+            const QString dane = o.dane.isEmpty() ? QStringLiteral("null")
+                                                  : QStringLiteral("x'") + QString::fromLatin1(o.dane.toHex()) + u'\'';
+            ds.setSql(QStringLiteral("select 'Z' as ZRODLO, 'K' as TYP_K, %1 as KUR_ID, "
+                                     "cast(%2 as blob sub_type binary) as ZDJECIE from RDB$DATABASE")
+                          .arg(o.id)
+                          .arg(dane));
+            ds.open();
+            const QString html = komorki_zabiegow::zdjecie(ds, 0, kontener);
+            const QString klucz = komorki_zabiegow::klucz_zdjecia(QStringLiteral("Z"), QStringLiteral("K"), o.id);
+            EXPECT_TRUE(html.contains(klucz));
+            const QImage obraz = kontener.picture(klucz);
+            if (o.kolor.isValid()) {
+                ASSERT_EQ(obraz.size(), QSize(9, 12));
+                EXPECT_EQ(obraz.pixelColor(4, 6), o.kolor);
+            } else {
+                EXPECT_EQ(obraz.convertToFormat(QImage::Format_RGB32), brak.convertToFormat(QImage::Format_RGB32));
+            }
+        }
     }
 }
 

@@ -135,3 +135,38 @@ TEST(MiniHtmlLongText, KeptLayoutsAreReusedUntilTheirPictureChanges)
     const QTextDocument& huge = small.layout(QString(5000, u'x'), 100, {}, testFont());
     EXPECT_GT(huge.characterCount(), 5000); // larger than the store, still handed out whole
 }
+
+// Kept translations follow each container's pictures: a copy changed after the copying, a
+// copy assigned and then emptied, and the original each show their own.
+TEST(MiniHtmlLongText, KeptTextsFollowEachContainersPictures)
+{
+    QImage small(8, 8, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    QImage big(60, 40, QImage::Format_ARGB32);
+    big.fill(Qt::blue);
+    PictureContainer a;
+    a.add(QStringLiteral("FOTO"), small);
+    PictureContainer b(a);
+    b.add(QStringLiteral("FOTO"), big);
+    PictureContainer c;
+    c = b;
+    c.remove(QStringLiteral("FOTO"));
+    const QString text = QStringLiteral("<img src=\"FOTO\">X");
+    MiniHtmlLayouts layouts;
+    auto size = [&](const PictureContainer& box) {
+        PictureSources src;
+        src.containers = {&box};
+        return documentSize(layouts.layout(text, -1, src, testFont())); // unwrapped: its own width
+    };
+    const QSize none = documentSize(layouts.layout(QStringLiteral("X"), -1, {}, testFont()));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_LT(size(a).height(), 40);
+        EXPECT_GT(size(a).width(), none.width());
+        EXPECT_GE(size(b).height(), 40);
+        EXPECT_GE(size(b).width(), 60);
+        EXPECT_EQ(size(c), none);
+    }
+    a.clear();
+    EXPECT_EQ(size(a), none);
+}
