@@ -137,7 +137,7 @@ TEST(MiniHtmlLongText, KeptLayoutsAreReusedUntilTheirPictureChanges)
 }
 
 // Kept translations follow each container's pictures: a copy changed after the copying, a
-// copy assigned and then emptied, and the original each show their own.
+// copy assigned and then emptied, and the container copied from each show their own.
 TEST(MiniHtmlLongText, KeptTextsFollowEachContainersPictures)
 {
     QImage small(8, 8, QImage::Format_ARGB32);
