@@ -266,11 +266,6 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
     Image7->setObjectName(QStringLiteral("Image7"));
     Image8 = strzalki.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
-    for (QLabel* b : {Image7, Image8}) { // glyphs to find at a glance on their 50-pixel buttons
-        QFont f = b->font();
-        f.setPixelSize(32);
-        b->setFont(f);
-    }
     srodek->addLayout(strzalki.layout);
     glowny->addLayout(srodek, 1);
 

@@ -25,15 +25,8 @@
 namespace {
 
 const QString kZachetaListy = QStringLiteral("Proszę zbliżyć kartę do czytnika");
-// The glyphs of the list's buttons, big enough to find at a glance.
+// The top bar's glyphs, big enough to find at a glance.
 constexpr int kZnak = 32;
-
-void powieksz(QWidget* przycisk)
-{
-    QFont f = przycisk->font();
-    f.setPixelSize(kZnak);
-    przycisk->setFont(f);
-}
 
 } // namespace
 
@@ -70,8 +63,6 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     Image7->setObjectName(QStringLiteral("Image7"));
     Image8 = kolumna.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
-    powieksz(Image7);
-    powieksz(Image8);
     srodek->addLayout(kolumna.layout);
     glowny->addWidget(PanelSrodek, 1);
 

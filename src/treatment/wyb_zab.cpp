@@ -28,13 +28,6 @@ widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char*
     return widgets::touchButton(tekst, rodzic, QLatin1String(nazwa), 60, kZnak);
 }
 
-void powieksz(QWidget* przycisk)
-{
-    QFont f = przycisk->font();
-    f.setPixelSize(kZnak);
-    przycisk->setFont(f);
-}
-
 } // namespace
 
 Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
@@ -76,8 +69,6 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     Image7->setObjectName(QStringLiteral("Image7"));
     Image8 = kolumna.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
-    powieksz(Image7);
-    powieksz(Image8);
     wiersz->addLayout(kolumna.layout);
     srodek->addLayout(wiersz, 1);
     glowny->addWidget(PanelSrodek, 1);

@@ -85,8 +85,10 @@ void moveList(const ListTarget& target, bool down)
 ListColumn listColumn(std::function<ListTarget()> target, QWidget* parent, int buttonSize,
                       const QList<QWidget*>& middle, std::function<void()> afterPage)
 {
-    ListColumn column{new QVBoxLayout, touchButton(QStringLiteral("⇞"), parent, QString(), buttonSize),
-                      touchButton(QStringLiteral("⇟"), parent, QString(), buttonSize)};
+    // Glyphs big enough to find at a glance on their buttons.
+    constexpr int glyph = 32;
+    ListColumn column{new QVBoxLayout, touchButton(QStringLiteral("⇞"), parent, QString(), buttonSize, glyph),
+                      touchButton(QStringLiteral("⇟"), parent, QString(), buttonSize, glyph)};
     column.layout->addWidget(column.pageUp);
     column.layout->addStretch(1);
     if (!middle.isEmpty()) {

@@ -91,6 +91,8 @@ TEST(ScreenKit, ListColumnPagesTheListAndKeepsTheMiddleBetweenItsArrows)
     EXPECT_EQ(k.layout->itemAt(0)->widget(), k.pageUp);
     EXPECT_EQ(k.layout->itemAt(2)->widget(), srodek);
     EXPECT_EQ(k.layout->itemAt(4)->widget(), k.pageDown);
+    for (QWidget* strzalka : {static_cast<QWidget*>(k.pageUp), static_cast<QWidget*>(k.pageDown)})
+        EXPECT_EQ(strzalka->font().pixelSize(), 32) << "glyphs to find at a glance";
     QTest::mouseClick(k.pageUp, Qt::LeftButton);
     QTest::mouseClick(k.pageDown, Qt::LeftButton);
     EXPECT_EQ(lista.klawisze, (QList<int>{Qt::Key_PageUp, Qt::Key_PageDown}));
