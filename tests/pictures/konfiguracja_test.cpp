@@ -1,4 +1,5 @@
 #include "pictures/konfiguracja_obrazow.h"
+#include "support/pliki.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,7 @@
 
 namespace {
 
-bool zapisz(const QString& sciezka, const QByteArray& tresc)
-{
-    QDir().mkpath(QFileInfo(sciezka).path());
-    QFile f(sciezka);
-    return f.open(QIODevice::WriteOnly) && f.write(tresc) == tresc.size();
-}
+using testy::zapisz;
 
 bool obraz(const QString& sciezka, int w = 8, int h = 6, const char* format = "PNG")
 {

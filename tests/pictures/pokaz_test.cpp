@@ -2,6 +2,7 @@
 #include "pictures/pokaz_obrazow.h"
 #include "platform/settingsstore.h"
 #include "support/envguard.h"
+#include "support/pliki.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,12 +16,7 @@
 
 namespace {
 
-bool zapisz(const QString& sciezka, const QByteArray& tresc)
-{
-    QDir().mkpath(QFileInfo(sciezka).path());
-    QFile f(sciezka);
-    return f.open(QIODevice::WriteOnly) && f.write(tresc) == tresc.size();
-}
+using testy::zapisz;
 
 bool obraz(const QString& sciezka, int w, int h, QColor kolor = Qt::red)
 {

@@ -2,6 +2,7 @@
 #include "pictures/pokaz_obrazow.h"
 #include "pictures/transfer_konfiguracji.h"
 #include "zly_serwer_ftp.h"
+#include "support/pliki.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -31,29 +32,11 @@ namespace {
 
 const QString kOpis = QStringLiteral("Stacja 7");
 
-QByteArray png(int w, int h, QColor kolor = Qt::red)
-{
-    QImage i(w, h, QImage::Format_RGB32);
-    i.fill(kolor);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    i.save(&buf, "PNG");
-    return b;
-}
+using testy::png;
 
-bool zapisz(const QString& sciezka, const QByteArray& tresc)
-{
-    QDir().mkpath(QFileInfo(sciezka).path());
-    QFile f(sciezka);
-    return f.open(QIODevice::WriteOnly) && f.write(tresc) == tresc.size();
-}
+using testy::zapisz;
 
-QByteArray czytaj(const QString& sciezka)
-{
-    QFile f(sciezka);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testy::czytaj;
 
 // Every file under a folder with its content digest, for "nothing changed" checks.
 QMap<QString, QByteArray> stan(const QString& folder)

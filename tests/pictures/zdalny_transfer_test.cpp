@@ -5,6 +5,7 @@
 #include "remote/podpis.h"
 #include "remote/serwer_polecen.h"
 #include "support/fixtures.h"
+#include "support/pliki.h"
 #include "support/urzadzenie_testowe.h"
 
 #include <QBuffer>
@@ -30,27 +31,12 @@ const QString kStacja = QStringLiteral("02-00-5E-10-20-31");
 
 QByteArray png(int w, int h)
 {
-    QImage i(w, h, QImage::Format_RGB32);
-    i.fill(Qt::magenta);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    i.save(&buf, "PNG");
-    return b;
+    return testy::png(w, h, Qt::magenta);
 }
 
-bool zapisz(const QString& sciezka, const QByteArray& tresc)
-{
-    QDir().mkpath(QFileInfo(sciezka).path());
-    QFile f(sciezka);
-    return f.open(QIODevice::WriteOnly) && f.write(tresc) == tresc.size();
-}
+using testy::zapisz;
 
-QByteArray czytaj(const QString& sciezka)
-{
-    QFile f(sciezka);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testy::czytaj;
 
 // The management program's view: "konfig" and "info" over signed UDP datagrams to the
 // station's listener, the listener moving the configuration by FTP (vsftpd on loopback).

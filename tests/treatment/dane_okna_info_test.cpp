@@ -1,6 +1,7 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "support/fixtures.h"
+#include "support/pliki.h"
 #include "treatment/komorki_zabiegow.h"
 #include "widgets/minihtml.h"
 #include "widgets/picturecontainer.h"
@@ -76,13 +77,7 @@ namespace {
 
 QByteArray png(const QColor& kolor)
 {
-    QImage obraz(9, 12, QImage::Format_RGB32);
-    obraz.fill(kolor);
-    QByteArray dane;
-    QBuffer bufor(&dane);
-    bufor.open(QIODevice::WriteOnly);
-    obraz.save(&bufor, "PNG");
-    return dane;
+    return testy::png(9, 12, kolor);
 }
 
 // The list's photo cell: each person's own picture from the stored bytes (kept decoded

@@ -1,5 +1,6 @@
 #include "update/tervo.h"
 #include "platform/settingsstore.h"
+#include "support/pliki.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,12 +20,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-bool zapisz(const QString& sciezka, const QByteArray& tresc)
-{
-    QDir().mkpath(QFileInfo(sciezka).path());
-    QFile f(sciezka);
-    return f.open(QIODevice::WriteOnly) && f.write(tresc) == tresc.size();
-}
+using testy::zapisz;
 
 // The update service's side: a local socket that records each message (UTF-16LE) and
 // answers with four bytes, and the marker that says it runs.
