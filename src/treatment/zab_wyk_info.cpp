@@ -18,6 +18,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/htmllabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/picturecheckbox.h"
 #include "widgets/screenkit.h"
 
 #include <QGuiApplication>
@@ -92,23 +93,6 @@ void ustaw_tlo(QWidget* w, const QColor& tlo, const QColor& tekst = QColor())
     w->setPalette(p);
 }
 
-QImage pole_wyboru(bool zaznaczone)
-{
-    QImage img(35, 35, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(2, 2, 31, 31), 4, 4);
-    if (zaznaczone) {
-        p.setPen(QPen(QColor(0x00, 0x80, 0x00), 4));
-        p.drawLine(QPointF(8, 18), QPointF(15, 26));
-        p.drawLine(QPointF(15, 26), QPointF(28, 9));
-    }
-    return img;
-}
-
 QString tekst_pola(bool zaznaczone)
 {
     return QStringLiteral("<p><img src=\"") + (zaznaczone ? QStringLiteral("zaznaczony1") : QStringLiteral("niezaznaczony"))
@@ -143,8 +127,8 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(868, 750);
     setFont(QFont(QStringLiteral("Tahoma")));
-    obrazki.add(QStringLiteral("zaznaczony1"), pole_wyboru(true));
-    obrazki.add(QStringLiteral("niezaznaczony"), pole_wyboru(false));
+    obrazki.add(QStringLiteral("zaznaczony1"), widgets::PictureCheckBox::picture(true, 35));
+    obrazki.add(QStringLiteral("niezaznaczony"), widgets::PictureCheckBox::picture(false, 35));
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(6, 6, 6, 6);
