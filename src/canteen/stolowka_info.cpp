@@ -20,14 +20,6 @@
 
 namespace {
 
-void tlo(QWidget* w, const QColor& kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    w->setPalette(p);
-}
-
 QLabel* etykieta(QWidget* rodzic, const char* nazwa, const QString& tekst, int piksele, bool gruba,
                  const QColor& kolor = QColor())
 {
@@ -142,7 +134,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFixedSize(830, 379);
-    tlo(this, QColor(166, 202, 240)); // sky blue
+    widgets::setBackground(this, QColor(166, 202, 240)); // sky blue
 
     auto* glowny = new QVBoxLayout(this);
     glowny->setContentsMargins(8, 8, 8, 8);
@@ -151,7 +143,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     glowny->addLayout(gora, 1);
 
     auto* panelZdjecia = new QWidget(this);
-    tlo(panelZdjecia, kolor_z_bgr(0xEEEEEE));
+    widgets::setBackground(panelZdjecia, kolor_z_bgr(0xEEEEEE));
     auto* lz = new QVBoxLayout(panelZdjecia);
     lz->setContentsMargins(4, 4, 4, 4);
     zdjecie = new QLabel(panelZdjecia);
@@ -164,7 +156,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     auto* prawa = new QVBoxLayout;
     gora->addLayout(prawa, 1);
     auto* pasek = new QWidget(this);
-    tlo(pasek, Qt::white);
+    widgets::setBackground(pasek, Qt::white);
     auto* lp = new QHBoxLayout(pasek);
     lp->setContentsMargins(8, 2, 8, 2);
     nazwiskoimie = etykieta(pasek, "nazwiskoimie", QString(), 21, true);
@@ -172,7 +164,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     prawa->addWidget(pasek);
 
     auto* szczegoly = new QWidget(this);
-    tlo(szczegoly, kolor_z_bgr(0xF4F4F4));
+    widgets::setBackground(szczegoly, kolor_z_bgr(0xF4F4F4));
     auto* siatka = new QGridLayout(szczegoly);
     siatka->setContentsMargins(8, 2, 8, 2);
     siatka->setVerticalSpacing(0);
@@ -203,7 +195,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
 
     PanelPotw = new QWidget(this);
     PanelPotw->setObjectName(QStringLiteral("PanelPotw"));
-    tlo(PanelPotw, Qt::white);
+    widgets::setBackground(PanelPotw, Qt::white);
     PanelPotw->setFixedSize(814, 125);
     uwaga = etykieta(PanelPotw, "uwaga", QStringLiteral("Ostrzeżenie"), 33, true, kolor_z_bgr(0x0000DD));
     uwaga->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

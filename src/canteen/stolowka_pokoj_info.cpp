@@ -13,6 +13,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
+#include "widgets/screenkit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,14 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void tlo(QWidget* w, const QColor& kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    w->setPalette(p);
-}
 
 QImage obraz_stanu(int stan)
 {
@@ -143,12 +136,12 @@ Tstol_pok_info::Tstol_pok_info(const UstawieniaStolowki& u, QWidget* parent) : Q
         f.setPixelSize(32);
         Label1->setFont(f);
     }
-    tlo(Label1, kolor_zachety());
+    widgets::setBackground(Label1, kolor_zachety());
     glowny->addWidget(Label1);
 
     auto* srodek = new QWidget(this);
     srodek->setObjectName(QStringLiteral("PanelSrodek"));
-    tlo(srodek, QColor(245, 246, 247));
+    widgets::setBackground(srodek, QColor(245, 246, 247));
     auto* ls = new QVBoxLayout(srodek);
     auto* wiersz = new QHBoxLayout;
     ls->addLayout(wiersz, 1);
@@ -289,7 +282,7 @@ Tstol_pok_info::Tstol_pok_info(const UstawieniaStolowki& u, QWidget* parent) : Q
     glowny->addWidget(srodek, 1);
 
     auto* dol = new QWidget(this);
-    tlo(dol, QColor(4, 174, 218));
+    widgets::setBackground(dol, QColor(4, 174, 218));
     dol->setFixedHeight(48);
     auto* ld = new QHBoxLayout(dol);
     Czas = new widgets::ClickLabel(QString(), dol);

@@ -80,14 +80,6 @@ void komunikat(const QString& tekst)
     pytaj(tekst, kRozmiar, false);
 }
 
-void tlo(QWidget* w, const QColor& kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    w->setPalette(p);
-}
-
 widgets::ClickLabel* panel(const QString& tekst, QWidget* rodzic, const char* nazwa, int wys = 44)
 {
     auto* l = new widgets::ClickLabel(tekst, rodzic);
@@ -203,7 +195,7 @@ Twys_przyw::Twys_przyw(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("wys_przyw"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(768, 726);
-    tlo(this, kolor_z_bgr(0xF7F6F5));
+    widgets::setBackground(this, kolor_z_bgr(0xF7F6F5));
     QFont tahoma(QStringLiteral("Tahoma"));
     setFont(tahoma);
 
@@ -213,7 +205,7 @@ Twys_przyw::Twys_przyw(QWidget* parent) : QDialog(parent)
 
     // Status and the two check boxes.
     auto* gora = new QWidget(this);
-    tlo(gora, kolor_z_bgr(0xD8D8D8));
+    widgets::setBackground(gora, kolor_z_bgr(0xD8D8D8));
     auto* ugora = new QHBoxLayout(gora);
     status = new QLabel(gora);
     status->setObjectName(QStringLiteral("status"));
@@ -299,7 +291,7 @@ Twys_przyw::Twys_przyw(QWidget* parent) : QDialog(parent)
     fk.setPixelSize(80);
     fk.setBold(true);
     kod_ind->setFont(fk);
-    tlo(kod_ind, kZielony);
+    widgets::setBackground(kod_ind, kZielony);
     QPalette pk = kod_ind->palette();
     pk.setColor(QPalette::WindowText, kBordowy);
     kod_ind->setPalette(pk);

@@ -83,16 +83,6 @@ widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char*
     return l;
 }
 
-void ustaw_tlo(QWidget* w, const QColor& tlo, const QColor& tekst = QColor())
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, tlo);
-    if (tekst.isValid())
-        p.setColor(QPalette::WindowText, tekst);
-    w->setPalette(p);
-}
-
 QString tekst_pola(bool zaznaczone)
 {
     return QStringLiteral("<p><img src=\"") + (zaznaczone ? QStringLiteral("zaznaczony1") : QStringLiteral("niezaznaczony"))
@@ -486,11 +476,11 @@ void Tinfo_wyk::FormShow()
 void Tinfo_wyk::UstawKolory()
 {
     const bool k = wysoki_kontrast;
-    ustaw_tlo(this, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
-    ustaw_tlo(imienazwisko, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5), k ? QColor(Qt::yellow) : kolor_z_bgr(0xDAAE04));
-    ustaw_tlo(dane, k ? QColor(Qt::black) : kolor_z_bgr(0xF9F9F9));
-    ustaw_tlo(HTMLabel1, k ? QColor(Qt::black) : kolor_z_bgr(0xF9F9F9));
-    ustaw_tlo(uwagi, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5), k ? QColor(Qt::yellow) : QColor(Qt::black));
+    widgets::setBackground(this, k ? QColor(Qt::black) : kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(imienazwisko, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5), k ? QColor(Qt::yellow) : kolor_z_bgr(0xDAAE04));
+    widgets::setBackground(dane, k ? QColor(Qt::black) : kolor_z_bgr(0xF9F9F9));
+    widgets::setBackground(HTMLabel1, k ? QColor(Qt::black) : kolor_z_bgr(0xF9F9F9));
+    widgets::setBackground(uwagi, k ? QColor(Qt::black) : kolor_z_bgr(0xF7F6F5), k ? QColor(Qt::yellow) : QColor(Qt::black));
     QPalette p = AdvStringGrid1->palette();
     p.setColor(QPalette::Base, k ? QColor(Qt::black) : QGuiApplication::palette().color(QPalette::Base));
     p.setColor(QPalette::Text, k ? QColor(Qt::yellow) : QColor(Qt::black));

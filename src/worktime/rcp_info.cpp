@@ -42,14 +42,6 @@ QLabel* etykieta(QWidget* rodzic, const char* nazwa, const QString& tekst, int p
     return l;
 }
 
-void tlo(QWidget* w, const QColor& kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kolor);
-    w->setPalette(p);
-}
-
 void zapisz_blad(const std::exception& e)
 {
     const auto* fe = dynamic_cast<const fb::Error*>(&e);
@@ -108,19 +100,19 @@ Tr_info::Tr_info(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     resize(1071, 657);
-    tlo(this, kolor_z_bgr(0x44A86C));
+    widgets::setBackground(this, kolor_z_bgr(0x44A86C));
     czas = [] { return czas_serwera(); };
 
     PanelKuracjusz = new QWidget(this);
     PanelKuracjusz->setObjectName(QStringLiteral("PanelKuracjusz"));
-    tlo(PanelKuracjusz, kolor_z_bgr(0xF0CAA6));
+    widgets::setBackground(PanelKuracjusz, kolor_z_bgr(0xF0CAA6));
     PanelKuracjusz->setFixedSize(1050, 640);
     auto* panel = new QVBoxLayout(PanelKuracjusz);
     panel->setContentsMargins(8, 8, 8, 8);
 
     auto* naglowek = new QWidget(PanelKuracjusz);
     naglowek->setObjectName(QStringLiteral("PanelNaglowek"));
-    tlo(naglowek, Qt::white);
+    widgets::setBackground(naglowek, Qt::white);
     auto* nl = new QVBoxLayout(naglowek);
     nl->setContentsMargins(10, 4, 10, 4);
     nazwisko = etykieta(naglowek, "nazwisko", QStringLiteral("Nazwisko i imię"), 28, true);
