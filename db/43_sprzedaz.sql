@@ -1,5 +1,5 @@
 /* The canteen's sale of services into the patient's basket: services and the stock items they
-   take, the basket's positions, and the booking of those positions. */
+   take (the basket's positions and their booking belong to the stock, 33_blokady_magazyn.sql). */
 
 /* ---------- canteen tables the patient query reads ---------- */
 
@@ -76,38 +76,10 @@ create table MAGAZYN_IDENTF_DOK (
 );
 create index MAGAZYN_IDENTF_DOK_POZ on MAGAZYN_IDENTF_DOK (TYP_DOK, ID_DOK_POZ);
 
-/* ---------- basket positions ---------- */
-
-/* The stock items of one basket row; ILOSC per unit of the row. BYLO is what has been booked so
-   far, so that booking the same position again moves only the change. */
-create table KURACJUSZE_KOSZYK_POW (
-  ID                     D_ID not null primary key,
-  ID_KURACJUSZE_KOSZYK   D_ID not null references KURACJUSZE_KOSZYK (ID) on delete cascade,
-  ID_MAG                 D_ID not null references MAGAZYN (ID),
-  CENA_SPRZ_NETTO        numeric(18,2),
-  VAT_SPRZ_OPIS          varchar(4),
-  VAT_SPRZ               numeric(18,2),
-  ILOSC                  numeric(18,4) not null,
-  CENA_ZAK_WARZONA       numeric(18,4),
-  K_MAGAZYNOWE           D_VARCHAR_30,
-  K_ROZLICZENIA_ZAKUPU   D_VARCHAR_30,
-  BYLO                   numeric(18,4) default 0
-);
-create index KURACJUSZE_KOSZYK_POW_KOSZ on KURACJUSZE_KOSZYK_POW (ID_KURACJUSZE_KOSZYK);
-
-create sequence KURACJUSZE_KOSZYK_POW_ID_GEN start with 1000;
 create sequence USLUGI_ID_GEN start with 1000;
 create sequence USLUGI_POWIAZANE_ID_GEN start with 1000;
 
 set term ^ ;
-
-create trigger KURACJUSZE_KOSZYK_POW_BI for KURACJUSZE_KOSZYK_POW
-active before insert position 0
-as
-begin
-  if (new.ID is null) then
-    new.ID = next value for KURACJUSZE_KOSZYK_POW_ID_GEN;
-end^
 
 create trigger USLUGI_BI for USLUGI
 active before insert position 0
@@ -126,76 +98,5 @@ begin
 end^
 
 commit^
-
-/* Applies one document line to the stock: 'R' a stock-out line (RW_POZ), 'L' a basket position:
-   a row of KURACJUSZE_KOSZYK_POW (its quantity per unit times the basket row's quantity), or,
-   for a basket row without positions, the basket row itself (KURACJUSZE_KOSZYK with ID_MAG).
-   The change since the last booking is kept in BYLO. Stock never goes below zero: the shortage
-   checks run before the warehouse is locked, so the booking checks again. */
-alter procedure MAGAZYN_MODYFIKACJA (TYP_DOK char(1), ID_DOK_POZ integer, ID_IDENTF integer)
-as
-declare variable ID_MAG integer;
-declare variable ILOSC numeric(18,4);
-declare variable BYLO numeric(18,4);
-declare variable FLAGA char(1);
-declare variable STAN numeric(18,4);
-begin
-  if (TYP_DOK = 'R') then
-  begin
-    select ID_MAG, ILOSC, ZAKSIEGOWANA from RW_POZ where ID = :ID_DOK_POZ
-    into :ID_MAG, :ILOSC, :FLAGA;
-    if (row_count = 0) then
-      exception MAGAZYN_BLAD 'Brak pozycji dokumentu RW ' || ID_DOK_POZ;
-    if (FLAGA = 'T') then
-      exception MAGAZYN_BLAD 'Pozycja RW ' || ID_DOK_POZ || ' jest już zaksięgowana';
-    update MAGAZYN set ILOSC = ILOSC - :ILOSC where ID = :ID_MAG
-    returning ILOSC into :STAN;
-    if (row_count = 0) then
-      exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
-    if (STAN < 0) then
-      exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
-    update RW_POZ set ZAKSIEGOWANA = 'T' where ID = :ID_DOK_POZ;
-  end
-  else if (TYP_DOK = 'L') then
-  begin
-    select P.ID_MAG, P.ILOSC * K.ILOSC, coalesce(P.BYLO, 0)
-    from KURACJUSZE_KOSZYK_POW P
-    join KURACJUSZE_KOSZYK K on K.ID = P.ID_KURACJUSZE_KOSZYK
-    where P.ID = :ID_DOK_POZ
-    into :ID_MAG, :ILOSC, :BYLO;
-    if (row_count > 0) then
-    begin
-      if (ILOSC <> BYLO) then
-      begin
-        update MAGAZYN set ILOSC = ILOSC - (:ILOSC - :BYLO) where ID = :ID_MAG
-        returning ILOSC into :STAN;
-        if (row_count = 0) then
-          exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
-        if (STAN < 0) then
-          exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
-      end
-      update KURACJUSZE_KOSZYK_POW set BYLO = :ILOSC where ID = :ID_DOK_POZ;
-    end
-    else
-    begin
-      select ID_MAG, ILOSC, coalesce(BYLO, 0) from KURACJUSZE_KOSZYK where ID = :ID_DOK_POZ
-      into :ID_MAG, :ILOSC, :BYLO;
-      if (row_count = 0) then
-        exception MAGAZYN_BLAD 'Brak pozycji koszyka ' || ID_DOK_POZ;
-      if (ID_MAG is not null and ILOSC <> BYLO) then
-      begin
-        update MAGAZYN set ILOSC = ILOSC - (:ILOSC - :BYLO) where ID = :ID_MAG
-        returning ILOSC into :STAN;
-        if (row_count = 0) then
-          exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
-        if (STAN < 0) then
-          exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
-      end
-      update KURACJUSZE_KOSZYK set BYLO = :ILOSC where ID = :ID_DOK_POZ;
-    end
-  end
-  else
-    exception MAGAZYN_BLAD 'Nieznany rodzaj dokumentu ' || coalesce(TYP_DOK, '');
-end^
 
 set term ; ^
