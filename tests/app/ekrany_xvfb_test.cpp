@@ -7,6 +7,7 @@
 // check that none lies outside the display.
 #include "support/druga_stacja.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,24 +29,11 @@
 
 namespace {
 
-QString program(const char* nazwa)
-{
-    const QString tu = QCoreApplication::applicationDirPath();
-    for (const QString& p : {tu + QStringLiteral("/../src/"), tu + QStringLiteral("/../../src/")})
-        if (QFileInfo(p + QLatin1String(nazwa)).isExecutable())
-            return QFileInfo(p + QLatin1String(nazwa)).canonicalFilePath();
-    return {};
-}
+using testy::program;
 
 bool czekaj(const std::function<bool()>& warunek, int ms)
 {
-    QDeadlineTimer termin(ms);
-    while (!termin.hasExpired()) {
-        if (warunek())
-            return true;
-        QThread::msleep(100);
-    }
-    return warunek();
+    return testy::czekaj(warunek, ms, 100);
 }
 
 // Ends a process this test started: SIGTERM, then SIGKILL.

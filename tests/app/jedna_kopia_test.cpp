@@ -1,3 +1,5 @@
+#include "support/program.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,14 +15,7 @@
 
 namespace {
 
-QString program()
-{
-    const QString tu = QCoreApplication::applicationDirPath();
-    for (const QString& p : {tu + QStringLiteral("/../src/ValmorentaKiosk"), tu + QStringLiteral("/../../src/ValmorentaKiosk")})
-        if (QFileInfo(p).isExecutable())
-            return QFileInfo(p).canonicalFilePath();
-    return {};
-}
+using testy::program;
 
 // The environment of one station: its own settings, folders and log; the runtime
 // folder (where the instance lock lives) is shared by both starts.
@@ -38,16 +33,7 @@ QProcessEnvironment stacja(const QString& katalog, const QString& runtime)
     return env;
 }
 
-bool czekaj(const std::function<bool()>& warunek, int ms)
-{
-    QDeadlineTimer termin(ms);
-    while (!termin.hasExpired()) {
-        if (warunek())
-            return true;
-        QThread::msleep(20);
-    }
-    return warunek();
-}
+using testy::czekaj;
 
 TEST(JednaKopia, SecondStartEndsAtOnceAndTheFirstKeepsRunning)
 {

@@ -2,6 +2,7 @@
 // database client library has attached for one.
 #include "platform/settingsstore.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,25 +23,9 @@
 
 namespace {
 
-QString program()
-{
-    const QString tu = QCoreApplication::applicationDirPath();
-    for (const QString& p : {tu + QStringLiteral("/../src/ValmorentaKiosk"), tu + QStringLiteral("/../../src/ValmorentaKiosk")})
-        if (QFileInfo(p).isExecutable())
-            return QFileInfo(p).canonicalFilePath();
-    return {};
-}
+using testy::program;
 
-bool czekaj(const std::function<bool()>& warunek, int ms)
-{
-    QDeadlineTimer termin(ms);
-    while (!termin.hasExpired()) {
-        if (warunek())
-            return true;
-        QThread::msleep(20);
-    }
-    return warunek();
-}
+using testy::czekaj;
 
 QString czytaj(const QString& plik)
 {
