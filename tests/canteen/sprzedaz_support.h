@@ -7,6 +7,7 @@
 #include "fb/statement.h"
 #include "screens/pytaj.h"
 #include "support/fixtures.h"
+#include "support/druga_stacja.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,16 +31,7 @@ inline QString jeden(fb::Connection* c, const QString& sql)
     return s.eof() ? QStringLiteral("-") : (s.isNull(0) ? QStringLiteral("null") : s.text(0).trimmed());
 }
 
-inline void wykonaj(fb::Connection* c, const QString& sql)
-{
-    fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
-    t.start();
-    fb::Statement s(&t);
-    s.setParamCheck(false);
-    s.setSql(sql);
-    s.execute();
-    t.commit();
-}
+using testy::wykonaj;
 
 // A canteen station with the sale screen shown, the canteen employee open in DM1 and every
 // question answered yes.

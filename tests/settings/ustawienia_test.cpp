@@ -12,6 +12,7 @@
 #include "settings/trasy_ustawien.h"
 #include "settings/ustawienia.h"
 #include "support/envguard.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 #include "support/urzadzenie_testowe.h"
 #include "widgets/clicklabel.h"
@@ -91,17 +92,7 @@ protected:
         return d;
     }
 
-    void wykonaj(const QString& sql)
-    {
-        auto c = testy::polacz(kopia->sciezka());
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
+    void wykonaj(const QString& sql) { testy::wykonaj_jako_inna_stacja(kopia->sciezka(), sql); }
     QString zapytaj(const QString& sql)
     {
         auto c = testy::polacz(kopia->sciezka());

@@ -5,18 +5,22 @@
 
 namespace testy {
 
+void wykonaj(fb::Connection* polaczenie, const QString& sql)
+{
+    fb::Transaction t(polaczenie, fb::TransactionKind::ReadCommitted);
+    t.start();
+    fb::Statement s(&t);
+    s.setParamCheck(false);
+    s.setSql(sql);
+    s.execute();
+    t.commit();
+}
+
 void wykonaj_jako_inna_stacja(const QString& baza, const QStringList& polecenia)
 {
     auto c = polacz(baza);
-    for (const QString& sql : polecenia) {
-        fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
+    for (const QString& sql : polecenia)
+        wykonaj(c.get(), sql);
 }
 
 QVariant wartosc_innej_stacji(const QString& baza, const QString& sql)

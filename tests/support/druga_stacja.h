@@ -4,12 +4,19 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace fb {
+class Connection;
+}
+
 // Another station on the same database: each call opens a connection of its own, so what
 // it writes is committed and what it reads is what the other stations have committed.
 namespace testy {
 
-// Runs statements, each in its own committed transaction; parameters are not checked
-// (the statements are written whole).
+// Runs one statement over a connection in its own committed transaction; parameters are
+// not checked (the statement is written whole).
+void wykonaj(fb::Connection* polaczenie, const QString& sql);
+
+// The same, each statement on a connection of its own station.
 void wykonaj_jako_inna_stacja(const QString& baza, const QStringList& polecenia);
 inline void wykonaj_jako_inna_stacja(const QString& baza, const QString& sql)
 {

@@ -3,6 +3,7 @@
 #include "data/bazy_operacje.h"
 #include "fb/database.h"
 #include "fb/statement.h"
+#include "support/druga_stacja.h"
 #include "support/fixtures.h"
 
 #include <QDateTime>
@@ -23,16 +24,7 @@ protected:
         obok.reset();
         BazaTest::TearDown();
     }
-    void wykonaj(const QString& sql)
-    {
-        fb::Transaction t(obok.get(), fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setParamCheck(false);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
+    void wykonaj(const QString& sql) { testy::wykonaj(obok.get(), sql); }
     QVariant wartosc(const QString& sql)
     {
         fb::Transaction t(obok.get(), fb::TransactionKind::ReadOnly);
