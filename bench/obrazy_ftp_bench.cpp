@@ -1,5 +1,6 @@
 // Picture configuration download: 50 pictures of about 2 MB from the loopback FTP server,
-// swapped in on the main screen, against curl fetching the same files alone. Prints both
+// swapped in on the main screen up to the first frame painted with the new configuration's
+// picture, against curl fetching the same files alone. Prints both
 // times (rounds alternate), their ratio and the longest stall of the main thread's event
 // loop while the download ran. Run under scripts/ftp.sh (it needs the test FTP servers):
 //   bash scripts/ftp.sh build-bench/bench/obrazy_ftp_bench
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -50,6 +53,27 @@ QByteArray zdjecie(int n)
     i.save(&buf, "JPEG", 97);
     return b;
 }
+
+// Calls back at the first frame a widget paints once armed.
+class PierwszaKlatka : public QObject {
+public:
+    explicit PierwszaKlatka(std::function<void()> f) : m_f(std::move(f)) {}
+    bool uzbrojona = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && uzbrojona) {
+            uzbrojona = false;
+            // After the widget's own painting, so the frame is whole.
+            QMetaObject::invokeMethod(this, m_f, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> m_f;
+};
 
 } // namespace
 
@@ -127,19 +151,37 @@ int main(int argc, char** argv)
                 petla.restart();
             });
             QElapsedTimer t;
+            QEventLoop petlaGlowna;
+            bool pokazany = false;
+            qint64 klatkaNs = 0;
+            PierwszaKlatka klatka([&] {
+                klatkaNs = t.nsecsElapsed();
+                pokazany = true;
+                if (koniec)
+                    petlaGlowna.quit();
+            });
+            ekran.installEventFilter(&klatka);
+            QObject::connect(&pokaz, &PokazObrazow::pokazano, [&] {
+                klatka.uzbrojona = true;
+                ekran.update();
+            });
             t.start();
             petla.start();
             tik.start();
             // The main thread waits in its event loop, as the station's does.
-            QEventLoop petlaGlowna;
             std::thread w([&] {
                 transfer.polecenie_konfig(z, QStringLiteral("bench"), [&](const QString& o) { ostatnia = o; });
-                koniec = true;
-                QMetaObject::invokeMethod(&petlaGlowna, &QEventLoop::quit, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(&petlaGlowna, [&] {
+                    koniec = true;
+                    if (pokazany)
+                        petlaGlowna.quit();
+                }, Qt::QueuedConnection);
             });
             petlaGlowna.exec();
             w.join();
-            nasMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            ekran.removeEventFilter(&klatka);
+            const double doKlatki = double(klatkaNs) / 1e6;
+            nasMs.push_back(doKlatki);
             tik.stop();
             przestoje.push_back(double(najdluzej) / 1e6);
             if (ostatnia != QStringLiteral("OK")) {
@@ -153,7 +195,7 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < nasMs.size(); ++i)
         ilorazy.push_back(nasMs[i] / curlMs[i]);
     std::printf("curl alone:         %8.1f ms (median of %d)\n", mediana(curlMs), kRund);
-    std::printf("download and swap:  %8.1f ms (median of %d)\n", mediana(nasMs), kRund);
+    std::printf("download, swap and first frame: %8.1f ms (median of %d)\n", mediana(nasMs), kRund);
     std::printf("ratio:              %8.2f (median of the rounds' ratios; goal <= 1.30)\n", mediana(ilorazy));
     std::printf("longest main-loop stall during the transfer: %.1f ms (worst round %.1f ms)\n", mediana(przestoje),
                 *std::max_element(przestoje.begin(), przestoje.end()));

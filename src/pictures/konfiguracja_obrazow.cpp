@@ -1,5 +1,6 @@
 #include "pictures/konfiguracja_obrazow.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -166,10 +167,60 @@ TDane WczytajKonfig(const QString& scKonfig, const QString& folder, const QStrin
     return parsuj_konfig(f.readAll(), folder);
 }
 
+Obraz Obraz::z_pliku(const QString& sciezka)
+{
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return z_danych(f.readAll());
+}
+
+Obraz Obraz::z_danych(QByteArray dane)
+{
+    // The content decides the format, not the file's name.
+    QBuffer bufor(&dane);
+    bufor.open(QIODevice::ReadOnly);
+    QImageReader czytnik(&bufor);
+    Obraz o;
+    if (czytnik.format() == "jpeg") {
+        // The header holds all a JPEG decoder refuses; damage past it decodes to grey.
+        const QSize rozmiar = czytnik.size();
+        if (!rozmiar.isValid() || rozmiar.isEmpty())
+            return {};
+        o.m_rozmiar = rozmiar;
+        bufor.close();
+        o.m_dane = std::move(dane);
+        return o;
+    }
+    o.m_obraz = czytnik.read();
+    o.m_rozmiar = o.m_obraz.size();
+    return o;
+}
+
+QImage Obraz::dekoduj() const
+{
+    if (!m_obraz.isNull() || m_dane.isEmpty())
+        return m_obraz;
+    QByteArray dane = m_dane;
+    QBuffer bufor(&dane);
+    bufor.open(QIODevice::ReadOnly);
+    QImageReader czytnik(&bufor, "jpeg");
+    return czytnik.read();
+}
+
+void Obraz::zdekoduj_od_razu()
+{
+    const QImage obraz = dekoduj();
+    if (obraz.isNull())
+        return;
+    m_obraz = obraz;
+    m_dane.clear();
+}
+
 void ZwolnijObrazy(TDane& dane)
 {
     for (TGrafika& g : dane.listaTlo)
-        g.obraz = QImage();
+        g.obraz = Obraz();
 }
 
 WczytywanieObrazow::WczytywanieObrazow(size_t ile) : m_obrazy(ile)
@@ -192,7 +243,7 @@ WczytywanieObrazow::~WczytywanieObrazow()
         t.join();
 }
 
-void WczytywanieObrazow::dodaj(size_t indeks, const QString& sciezka)
+void WczytywanieObrazow::dodaj(size_t indeks, const QString& sciezka, bool zdekoduj)
 {
     {
         std::lock_guard l(m_mutex);
@@ -200,7 +251,7 @@ void WczytywanieObrazow::dodaj(size_t indeks, const QString& sciezka)
             m_blad = true;
             return;
         }
-        m_kolejka.emplace_back(indeks, sciezka);
+        m_kolejka.push_back({indeks, sciezka, zdekoduj});
         ++m_dodane;
     }
     m_cv.notify_one();
@@ -209,7 +260,7 @@ void WczytywanieObrazow::dodaj(size_t indeks, const QString& sciezka)
 void WczytywanieObrazow::pracuj()
 {
     for (;;) {
-        std::pair<size_t, QString> zadanie;
+        Zadanie zadanie;
         {
             std::unique_lock l(m_mutex);
             m_cv.wait(l, [this] { return m_koniec || !m_kolejka.empty(); });
@@ -218,22 +269,23 @@ void WczytywanieObrazow::pracuj()
             zadanie = std::move(m_kolejka.front());
             m_kolejka.pop_front();
         }
-        QImage obraz;
+        Obraz obraz;
         bool dalej = false;
         {
             std::lock_guard l(m_mutex);
             dalej = !m_blad;
         }
         if (dalej) {
-            QImageReader czytnik(zadanie.second);
-            obraz = czytnik.read();
+            obraz = Obraz::z_pliku(zadanie.sciezka);
+            if (zadanie.zdekoduj)
+                obraz.zdekoduj_od_razu();
         }
         {
             std::lock_guard l(m_mutex);
             if (obraz.isNull())
                 m_blad = true;
             else
-                m_obrazy[zadanie.first] = std::move(obraz);
+                m_obrazy[zadanie.indeks] = std::move(obraz);
             ++m_gotowe;
         }
         m_cv.notify_all();

@@ -12,10 +12,35 @@
 #include <thread>
 #include <vector>
 
+// A picture loaded from its file. Most formats are decoded at once. A JPEG keeps its bytes,
+// checked by their header, and is decoded only when shown: a 2 MB photograph takes about
+// 18 ms to decode and 8 MB once decoded, and a configuration holds dozens of them.
+class Obraz {
+public:
+    Obraz() = default;
+    // Null when the file cannot be read or is not a picture a decoder takes.
+    static Obraz z_pliku(const QString& sciezka);
+    static Obraz z_danych(QByteArray dane);
+
+    bool isNull() const { return m_rozmiar.isEmpty(); }
+    QSize rozmiar() const { return m_rozmiar; }
+    // Whether the picture is at hand without decoding.
+    bool zdekodowany() const { return !m_obraz.isNull(); }
+    // The decoded picture; null when its data turn out damaged past the header.
+    QImage dekoduj() const;
+    // Decodes now what would otherwise be decoded when shown; damaged data stay as they are.
+    void zdekoduj_od_razu();
+
+private:
+    QImage m_obraz;
+    QByteArray m_dane; // a JPEG not yet decoded
+    QSize m_rozmiar;
+};
+
 // One scheduled background picture.
 struct TGrafika {
     QString plik;
-    QImage obraz; // null until loaded
+    Obraz obraz; // null until loaded
     bool aktywna = true;
     QString dni_tygodnia = QStringLiteral("TTTTTTT");
     quint32 czasWyswietlania = 30; // seconds
@@ -59,8 +84,8 @@ TDane WczytajKonfig(const QString& scKonfig, const QString& folder, const QStrin
 bool WczytajObrazy(const QString& scKonfig, TDane& dane);
 void ZwolnijObrazy(TDane& dane);
 
-// Decodes the pictures of a list side by side on threads of its own, starting with each
-// as it is added. All or none; WczytajObrazy uses it.
+// Loads the pictures of a list side by side on threads of its own, starting with each as it
+// is added. All or none; WczytajObrazy uses it.
 class WczytywanieObrazow {
 public:
     explicit WczytywanieObrazow(size_t ile);
@@ -68,8 +93,9 @@ public:
     WczytywanieObrazow(const WczytywanieObrazow&) = delete;
     WczytywanieObrazow& operator=(const WczytywanieObrazow&) = delete;
 
-    void dodaj(size_t indeks, const QString& sciezka);
-    // Waits for what was added; true when every picture of the list was added and decoded,
+    // A picture to be decoded at once as well (the one its show starts with).
+    void dodaj(size_t indeks, const QString& sciezka, bool zdekoduj = false);
+    // Waits for what was added; true when every picture of the list was added and loaded,
     // and then they are the list's pictures.
     bool zakoncz(TDane& dane);
 
@@ -78,8 +104,13 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::deque<std::pair<size_t, QString>> m_kolejka;
-    std::vector<QImage> m_obrazy;
+    struct Zadanie {
+        size_t indeks;
+        QString sciezka;
+        bool zdekoduj;
+    };
+    std::deque<Zadanie> m_kolejka;
+    std::vector<Obraz> m_obrazy;
     std::vector<std::thread> m_pula;
     size_t m_dodane = 0;
     size_t m_gotowe = 0;

@@ -1,6 +1,8 @@
 #include "pictures/pokaz_obrazow.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QPixmap>
 #include <QThread>
@@ -48,42 +50,97 @@ void PokazObrazow::PokazObraz(bool od_poczatku)
     m_indeks = WybierzObraz(m_dane, m_indeks, zegar());
     if (m_indeks != stary) {
         if (m_indeks == -1) {
-            m_obraz = QImage();
+            Obraz domyslny;
             if (!m_dane.domyslneTloPlik.isEmpty() && poprawna_nazwa_pliku(m_dane.domyslneTloPlik)
                 && poprawna_nazwa_pliku(m_dane.folder))
-                m_obraz.load(m_sc + QLatin1Char('/') + m_dane.folder + QStringLiteral("/tlo/") + m_dane.domyslneTloPlik);
-            m_rozciagnij = false;
+                domyslny = Obraz::z_pliku(m_sc + QLatin1Char('/') + m_dane.folder + QStringLiteral("/tlo/")
+                                          + m_dane.domyslneTloPlik);
             m_timer.setInterval(60000);
+            pokaz(domyslny, false);
         } else {
             const TGrafika& g = m_dane.listaTlo[size_t(m_indeks)];
-            m_obraz = g.obraz;
-            m_rozciagnij = g.dopasowanie;
             m_timer.setInterval(int(g.czasWyswietlania) * 1000);
+            pokaz(g.obraz, g.dopasowanie);
         }
-        odswiez();
     }
     m_timer.start();
 }
 
+namespace {
+
+// The picture as the area shows it: stretched to it, or shrunk to fit keeping its shape and
+// never enlarged. Null when it stays as it is.
+QImage dopasuj(const QImage& obraz, QSize obszar, bool rozciagnij)
+{
+    if (obraz.isNull() || obszar.isEmpty())
+        return {};
+    if (rozciagnij)
+        return obraz.scaled(obszar, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (obraz.width() > obszar.width() || obraz.height() > obszar.height())
+        return obraz.scaled(obszar, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return {};
+}
+
+struct Zdekodowany {
+    QImage obraz;
+    QImage widok;
+    QSize obszar;
+};
+
+} // namespace
+
+QSize PokazObrazow::obszar() const
+{
+    return m_obrazek ? m_obrazek->contentsRect().size() : QSize();
+}
+
+void PokazObrazow::pokaz(const Obraz& obraz, bool rozciagnij)
+{
+    const quint64 nr = ++m_pokolenie;
+    if (obraz.isNull() || obraz.zdekodowany()) {
+        const QImage o = obraz.dekoduj();
+        ustaw(o, rozciagnij, dopasuj(o, obszar(), rozciagnij));
+        return;
+    }
+    auto* obserwator = new QFutureWatcher<Zdekodowany>(this);
+    connect(obserwator, &QFutureWatcherBase::finished, this, [this, obserwator, nr, rozciagnij] {
+        obserwator->deleteLater();
+        if (nr != m_pokolenie)
+            return;
+        const Zdekodowany z = obserwator->result();
+        if (z.obszar == obszar())
+            ustaw(z.obraz, rozciagnij, z.widok);
+        else
+            ustaw(z.obraz, rozciagnij, dopasuj(z.obraz, obszar(), rozciagnij));
+    });
+    obserwator->setFuture(QtConcurrent::run([obraz, rozciagnij, cel = obszar()] {
+        Zdekodowany z;
+        z.obraz = obraz.dekoduj();
+        z.obszar = cel;
+        z.widok = dopasuj(z.obraz, cel, rozciagnij);
+        return z;
+    }));
+}
+
+void PokazObrazow::ustaw(const QImage& obraz, bool rozciagnij, const QImage& widok)
+{
+    m_obraz = obraz;
+    m_rozciagnij = rozciagnij;
+    if (m_obrazek) {
+        if (m_obraz.isNull()) {
+            m_obrazek->clear();
+        } else {
+            m_obrazek->setAlignment(Qt::AlignCenter);
+            m_obrazek->setPixmap(QPixmap::fromImage(widok.isNull() ? m_obraz : widok));
+        }
+    }
+    emit pokazano();
+}
+
 void PokazObrazow::odswiez()
 {
-    if (!m_obrazek)
-        return;
-    if (m_obraz.isNull()) {
-        m_obrazek->clear();
-        return;
-    }
-    const QSize obszar = m_obrazek->contentsRect().size();
-    QImage widok = m_obraz;
-    if (m_rozciagnij) {
-        if (!obszar.isEmpty())
-            widok = m_obraz.scaled(obszar, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else if (!obszar.isEmpty() && (m_obraz.width() > obszar.width() || m_obraz.height() > obszar.height())) {
-        // Larger pictures shrink to fit; smaller ones are never enlarged.
-        widok = m_obraz.scaled(obszar, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    m_obrazek->setAlignment(Qt::AlignCenter);
-    m_obrazek->setPixmap(QPixmap::fromImage(widok));
+    if (m_obrazek && !m_obraz.isNull())
+        ustaw(m_obraz, m_rozciagnij, dopasuj(m_obraz, obszar(), m_rozciagnij));
 }
 
 bool PokazObrazow::eventFilter(QObject* obj, QEvent* e)

@@ -44,11 +44,20 @@ public:
     // The picture on show as it was last given to the label (null when empty).
     QImage obrazNaEkranie() const { return m_obraz; }
 
+signals:
+    // The chosen picture is on the label (after its decoding, for a JPEG).
+    void pokazano();
+
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     template <typename F> void na_watku_glownym(F&& f);
+    // Puts the picture on the label; one still to be decoded is decoded and fitted off the
+    // main thread, the one on show staying until then.
+    void pokaz(const Obraz& obraz, bool rozciagnij);
+    void ustaw(const QImage& obraz, bool rozciagnij, const QImage& widok);
+    QSize obszar() const;
     void odswiez();
 
     QLabel* m_obrazek; // cleared when the label goes before the show does
@@ -58,5 +67,6 @@ private:
     QTimer m_timer;
     QImage m_obraz;
     bool m_rozciagnij = false;
+    quint64 m_pokolenie = 0; // the latest choice; older decodings are dropped
     std::shared_ptr<std::atomic<bool>> m_zamkniety = std::make_shared<std::atomic<bool>>(false);
 };

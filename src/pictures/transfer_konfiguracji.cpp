@@ -151,8 +151,10 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
         return;
     }
 
-    // 8. Pictures, then the default picture.
+    // 8. Pictures, then the default picture. The one the show will start with is decoded
+    // while the others arrive, so the swap puts it on the screen at once.
     WczytywanieObrazow wczytywanie(nowa.listaTlo.size());
+    const int pierwszy = WybierzObraz(nowa, -2, QDateTime::currentDateTime());
     QStringList pliki;
     for (const TGrafika& g : nowa.listaTlo)
         pliki << g.plik;
@@ -170,9 +172,9 @@ void TransferKonfiguracji::PobierzKonfig(const QString& opis, const Odpowiedz& o
                 blad(QStringLiteral("Błąd pobierania plików tła!"));
                 return;
             }
-            // A picture of the list is decoded while the next ones arrive.
+            // A picture of the list is loaded while the next ones arrive.
             if (size_t(n) < nowa.listaTlo.size())
-                wczytywanie.dodaj(size_t(n), sciezka(tlo, p));
+                wczytywanie.dodaj(size_t(n), sciezka(tlo, p), n == pierwszy);
             odp(postep(++n, int(pliki.size())));
         }
     }

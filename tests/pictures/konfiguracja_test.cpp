@@ -173,6 +173,29 @@ TEST(KonfiguracjaObrazow, PicturesLoadAllOrNone)
     EXPECT_TRUE(WczytajObrazy(sc, zadnych));
 }
 
+TEST(KonfiguracjaObrazow, JpegIsCheckedByItsHeaderAndDecodedWhenShown)
+{
+    const QByteArray jpg = testy::jpeg(64, 48, Qt::blue);
+    const Obraz o = Obraz::z_danych(jpg);
+    ASSERT_FALSE(o.isNull());
+    EXPECT_FALSE(o.zdekodowany());
+    EXPECT_EQ(o.rozmiar(), QSize(64, 48));
+    const QImage zdekodowany = o.dekoduj();
+    ASSERT_EQ(zdekodowany.size(), QSize(64, 48));
+    EXPECT_LT(qAbs(zdekodowany.pixelColor(10, 10).blue() - 255), 8);
+
+    const Obraz p = Obraz::z_danych(testy::png(8, 6));
+    EXPECT_TRUE(p.zdekodowany());
+    EXPECT_EQ(p.rozmiar(), QSize(8, 6));
+
+    // A header cut short is no picture; damage past it loads and decodes to nothing.
+    EXPECT_TRUE(Obraz::z_danych(jpg.left(jpg.indexOf("\xFF\xC0"))).isNull());
+    EXPECT_TRUE(Obraz::z_danych(QByteArray()).isNull());
+    const Obraz zepsuty = Obraz::z_danych(testy::jpeg_zepsuty_po_naglowku(64, 48));
+    ASSERT_FALSE(zepsuty.isNull());
+    EXPECT_TRUE(zepsuty.dekoduj().isNull());
+}
+
 TEST(HarmonogramObrazow, ThreeShowablePicturesStartAtTheSecond)
 {
     const TDane d = konfig("<GRAFIKA Plik=\"1\"/><GRAFIKA Plik=\"2\"/><GRAFIKA Plik=\"3\"/>");

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalSpy>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -163,6 +165,49 @@ TEST_F(PokazTest, SwapFromAnotherThreadWaitsForTheMainThread)
     EXPECT_EQ(p->daneKonfig().folder, QStringLiteral("daneB"));
     EXPECT_EQ(p->Obraz_indeks(), 1); // started from the beginning
     EXPECT_EQ(pokazany(), QSize(30, 30));
+}
+
+TEST_F(PokazTest, JpegsAreDecodedOffTheMainThreadAndTheLatestChoiceWins)
+{
+    ASSERT_TRUE(zapisz(sc + "/daneA/tlo/maly.png", testy::png(100, 50)));
+    ASSERT_TRUE(zapisz(sc + "/daneA/tlo/duzy.jpg", testy::jpeg(800, 400, Qt::blue)));
+    ASSERT_TRUE(zapisz(sc + "/daneA/tlo/zepsuty.jpg", testy::jpeg_zepsuty_po_naglowku(64, 64)));
+    ASSERT_TRUE(zapisz(sc + "/daneA/k.xml",
+                       "<KONFIG><TLO><GRAFIKA Plik=\"maly.png\"/><GRAFIKA Plik=\"duzy.jpg\"/>"
+                       "<GRAFIKA Plik=\"zepsuty.jpg\"/></TLO></KONFIG>"));
+    auto p = pokaz();
+    const auto czekaj = [&p] {
+        QSignalSpy pokazano(p.get(), &PokazObrazow::pokazano);
+        return pokazano.wait(10000);
+    };
+    ASSERT_TRUE(p->wczytaj("daneA", "k.xml"));
+    EXPECT_FALSE(p->daneKonfig().listaTlo[1].obraz.zdekodowany());
+
+    // The JPEG arrives from its decoder through the event loop, fitted to the area.
+    EXPECT_EQ(p->Obraz_indeks(), 1);
+    EXPECT_TRUE(label.pixmap().isNull());
+    ASSERT_TRUE(czekaj());
+    EXPECT_EQ(pokazany(), QSize(400, 200));
+    EXPECT_TRUE(p->obrazNaEkranie().size() == QSize(800, 400));
+
+    // One damaged past its header keeps the old picture until it is found out, then none.
+    p->Obrazy_tTimer();
+    EXPECT_EQ(pokazany(), QSize(400, 200));
+    ASSERT_TRUE(czekaj());
+    EXPECT_TRUE(label.pixmap().isNull());
+
+    p->Obrazy_tTimer();
+    EXPECT_EQ(pokazany(), QSize(100, 50));
+
+    // Two decodings overtaken by a picture at hand: theirs arrive late and are dropped.
+    p->Obrazy_tTimer();
+    p->Obrazy_tTimer();
+    p->Obrazy_tTimer();
+    EXPECT_EQ(p->Obraz_indeks(), 0);
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(pokazany(), QSize(100, 50));
 }
 
 TEST(GlownePokaz, MainScreenShowsThePicturesOfItsConfigurationAtStart)

@@ -220,6 +220,23 @@ TEST_F(TransferTest, DownloadsIntoTheOtherFolderAndSwapsThemInTurn)
     EXPECT_TRUE(label.pixmap().isNull());
 }
 
+TEST_F(TransferTest, PhotographsWaitForTheirShowButTheFirstIsReadyAtTheSwap)
+{
+    WYMAGA_SERWERA();
+    naSerwer("zdjecia.xml",
+             "<KONFIG><TLO><GRAFIKA Plik=\"1.jpg\"/><GRAFIKA Plik=\"2.jpg\"/><GRAFIKA Plik=\"3.jpg\"/></TLO></KONFIG>",
+             {{"1.jpg", testy::jpeg(40, 30)}, {"2.jpg", testy::jpeg(50, 30)}, {"3.jpg", testy::jpeg(60, 30)}});
+    EXPECT_EQ(konfig(zadanie(srv.plain, "zdjecia.xml")).last(), QStringLiteral("OK"));
+    const TDane& d = pokaz->daneKonfig();
+    ASSERT_EQ(d.listaTlo.size(), 3u);
+    EXPECT_EQ(pokaz->Obraz_indeks(), 1);
+    EXPECT_FALSE(d.listaTlo[0].obraz.zdekodowany());
+    EXPECT_TRUE(d.listaTlo[1].obraz.zdekodowany());
+    EXPECT_FALSE(d.listaTlo[2].obraz.zdekodowany());
+    EXPECT_EQ(d.listaTlo[2].obraz.rozmiar(), QSize(60, 30));
+    EXPECT_EQ(label.pixmap().size(), QSize(50, 30));
+}
+
 TEST_F(TransferTest, TlsExplicitWhenOfferedImplicitOnItsPortVerifiedCertificate)
 {
     WYMAGA_SERWERA();
