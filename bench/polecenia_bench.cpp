@@ -17,6 +17,7 @@
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
 #include "remote/serwer_polecen.h"
+#include "obciazenie.h"
 #include "pomiary.h"
 
 #include <QApplication>
@@ -147,17 +148,8 @@ bool przez_czytnik(int master, const QByteArray& numer, int ile, std::vector<dou
 
 qint64 zapisy_kart(const QString& baza)
 {
-    fb::Connection c;
-    c.setDatabaseName(baza);
-    c.setParams(parametry_polaczenia_programu());
-    c.open();
-    fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
-    t.start();
-    fb::Statement s(&t);
-    s.setSql("select count(*) from KARTY_UZYCIE where KOMPUTER = :K");
-    s.setParam("K", kStacja);
-    s.execute();
-    return s.value(0).toLongLong();
+    return obciazenie::liczba(obciazenie::polacz(baza).get(),
+                              QStringLiteral("select count(*) from KARTY_UZYCIE where KOMPUTER = '%1'").arg(kStacja));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "fb/dataset.h"
 #include "platform/inifile.h"
 #include "reader/czytnik_rfid.h"
+#include "obciazenie.h"
 #include "pomiary.h"
 
 #include <QCoreApplication>
@@ -153,9 +154,7 @@ double podloga(const QString& baza, const std::function<void(fb::Connection&)>& 
     QElapsedTimer t;
     t.start();
     fb::Connection c;
-    c.setDatabaseName(baza);
-    c.setParams(parametry_polaczenia_programu());
-    c.open();
+    obciazenie::otworz(c, baza);
     praca(c);
     c.close();
     return double(t.nsecsElapsed()) / 1e6;

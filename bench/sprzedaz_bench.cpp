@@ -38,10 +38,8 @@ int stacja(const QString& baza, int nr, int pacjenci, int proby)
     TDM1 dm;
     DM1 = &dm;
     ustaw_id_stacji_lokalnej(QStringLiteral("5A-1E-00-00-01-%1").arg(nr, 2, 10, QLatin1Char('0')));
-    dm.IBBaza->setDatabaseName(baza);
-    dm.IBBaza->setParams(parametry_polaczenia_programu());
     try {
-        dm.IBBaza->open();
+        obciazenie::otworz(*dm.IBBaza, baza);
     } catch (const std::exception&) {
         std::fprintf(stderr, "station %d: no connection\n", nr);
         return 1;
