@@ -137,11 +137,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv);
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     pomiar::Stanowisko stanowisko(baza, QLatin1Char('Z'));
     zarejestruj_ekrany(stanowisko.forma().ekrany);
     ustaw_id_stacji_lokalnej(kStacja);

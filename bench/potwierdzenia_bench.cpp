@@ -14,6 +14,7 @@
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 #include "obciazenie.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -167,11 +168,9 @@ int main(int argc, char** argv)
         z.wspolne = wartosc_arg(argc, argv, 8, 0);
         return stacja(QString::fromLocal8Bit(argv[3]), wartosc_arg(argc, argv, 2, 1), z);
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE [stations=8] [own=100] [shared=10]\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv, " [stations=8] [own=100] [shared=10]");
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     const int stacje = wartosc_arg(argc, argv, 2, 8);
     const int wlasne = wartosc_arg(argc, argv, 3, 100);
     const int wspolne = wartosc_arg(argc, argv, 4, 10);

@@ -8,6 +8,7 @@
 #include "platform/timezone.h"
 #include "obciazenie.h"
 #include "pomiar_karty.h"
+#include "pomiary.h"
 
 #include "app/glowne.h"
 #include "controls/sDBAdvGrd.h"
@@ -133,11 +134,9 @@ int main(int argc, char** argv)
     platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv);
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     przygotuj(baza);
 
     pomiar::Stanowisko stanowisko(baza, QLatin1Char('R'));

@@ -14,6 +14,7 @@
 #include "fb/statement.h"
 #include "screens/pytaj.h"
 #include "obciazenie.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,11 +125,9 @@ int main(int argc, char** argv)
         return stacja(QString::fromLocal8Bit(argv[3]), wartosc_arg(argc, argv, 2, 1), wartosc_arg(argc, argv, 4, 50),
                       wartosc_arg(argc, argv, 5, 300));
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE [stations=4] [patients=50] [attempts=300]\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv, " [stations=4] [patients=50] [attempts=300]");
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     const int stacje = wartosc_arg(argc, argv, 2, 4);
     const int pacjenci = wartosc_arg(argc, argv, 3, 50);
     const int proby = wartosc_arg(argc, argv, 4, 300);
