@@ -129,6 +129,21 @@ public:
     }
     bool dobrze() const { return m_dobrze; }
 
+    // No warehouse or document lock left behind: neither its row nor a live one.
+    void bez_blokad(fb::Connection* c)
+    {
+        (*this)("lock rows in UNIKATY", liczba(c, QStringLiteral("select count(*) from UNIKATY")), 0);
+        (*this)("locks in UNIKATY_AKTYWNE", liczba(c, QStringLiteral("select count(*) from UNIKATY_AKTYWNE")), 0);
+    }
+
+    // The verdict line of the checks and of the stations' ends; the benchmark's exit code.
+    int werdykt(bool stacje_skonczyly) const
+    {
+        const bool dobrze = stacje_skonczyly && m_dobrze;
+        std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
+        return dobrze ? 0 : 1;
+    }
+
 private:
     int m_szerokosc;
     bool m_dobrze = true;

@@ -230,12 +230,9 @@ int main(int argc, char** argv)
                                 .arg(poz_przed)),
             kPozycja2 * potw_k);
     sprawdz("unbooked stock-out lines", liczba(c.get(), QStringLiteral("select count(*) from RW_POZ where ID > %1 and ZAKSIEGOWANA <> 'T'").arg(poz_przed)), 0);
-    sprawdz("lock rows in UNIKATY", liczba(c.get(), QStringLiteral("select count(*) from UNIKATY")), 0);
-    sprawdz("locks in UNIKATY_AKTYWNE", liczba(c.get(), QStringLiteral("select count(*) from UNIKATY_AKTYWNE")), 0);
+    sprawdz.bez_blokad(c.get());
     std::printf("  shared rows tried again after a refusal while still open: %d\n", ponowienia);
     std::printf("  wall time %.2f s (slowest station %.2f s): %.1f confirmations/s\n", sekundy, najdluzej / 1000.0,
                 double(wlasne_ok + wspolne_ok) / sekundy);
-    const bool dobrze = skonczone && sprawdz.dobrze();
-    std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
-    return dobrze ? 0 : 1;
+    return sprawdz.werdykt(skonczone);
 }

@@ -180,13 +180,10 @@ int main(int argc, char** argv)
             liczba(c.get(), "select cast(coalesce(sum(P.ILOSC * K.ILOSC), 0) * 10000 as bigint) from KURACJUSZE_KOSZYK_POW P"
                             " join KURACJUSZE_KOSZYK K on K.ID = P.ID_KURACJUSZE_KOSZYK where K." + zakres));
     sprawdz("refusals other than the locks, the limit and the stock", inne, 0);
-    sprawdz("lock rows in UNIKATY", liczba(c.get(), "select count(*) from UNIKATY"), 0);
-    sprawdz("locks in UNIKATY_AKTYWNE", liczba(c.get(), "select count(*) from UNIKATY_AKTYWNE"), 0);
+    sprawdz.bez_blokad(c.get());
     std::printf("  refused: patient served elsewhere %d, store locked by another sale %d, limit %d, stock %d\n", zajety,
                 magazyn, limit, towar);
     std::printf("  wall time %.2f s (slowest station %.2f s): %.1f sales/s, %.1f sale attempts/s\n", sekundy,
                 najdluzej / 1000.0, double(sprzedane) / sekundy, double(stacje) * proby / sekundy);
-    const bool dobrze = skonczone && sprawdz.dobrze();
-    std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
-    return dobrze ? 0 : 1;
+    return sprawdz.werdykt(skonczone);
 }
