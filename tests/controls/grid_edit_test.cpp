@@ -17,30 +17,9 @@
 namespace {
 
 // A page-mode grid over station descriptions (MAC, OPIS) that writes back through the dataset.
-class GridEditTest : public SiatkaOpisowTest {
+class GridEditTest : public SiatkaZEtykietaTest {
 protected:
-    void SetUp() override
-    {
-        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", "Trzeci"}});
-        ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
-            return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, "OPIS").asString()));
-        });
-    }
-
-    // Columns: MAC, OPIS, the calculated ETYKIETA; a fixed indicator column in front.
-    void makeGrid()
-    {
-        grid = std::make_unique<TDBAdvStringGrid>();
-        grid->resize(420, 240);
-        grid->setDefaultRowHeight(30);
-        grid->setFixedCols(1);
-        for (const char* name : {"MAC", "OPIS", "ETYKIETA"})
-            grid->Fields().Add()->setFieldName(QString::fromLatin1(name));
-        grid->setEditing(true);
-        grid->setDataSource(ds.get());
-        ds->open();
-        show();
-    }
+    void makeGrid() { makeRowGrid(true); }
 
     void type(QLineEdit* ed, const QString& text)
     {
