@@ -14,6 +14,7 @@
 #include "widgets/minihtml.h"
 #include "widgets/picturecontainer.h"
 #include "widgets/minihtml_rysunek.h"
+#include "support/piksele.h"
 
 using namespace widgets;
 
@@ -39,15 +40,10 @@ QRect inkBox(const QImage& img)
 
 int countColour(const QImage& img, QColor colour, int tolerance = 0)
 {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qAbs(qRed(c) - colour.red()) <= tolerance && qAbs(qGreen(c) - colour.green()) <= tolerance &&
-                qAbs(qBlue(c) - colour.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
+    return testy::policz_piksele(img, [&](const QColor& c) {
+        return qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance &&
+               qAbs(c.blue() - colour.blue()) <= tolerance;
+    });
 }
 
 // Character formats of the visible text fragments, in order.
