@@ -9,6 +9,7 @@
 #include "data/bazy_operacje.h"
 #include "patient/kracjusz_info.h"
 #include "patient/trasy_pacjenta.h"
+#include "platform/timezone.h"
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
 #include "remote/serwer_polecen.h"
@@ -135,6 +136,8 @@ qint64 zapisy_kart(const QString& baza)
 
 int main(int argc, char** argv)
 {
+    // As the program does at its start.
+    platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString baza = pomiary::baza_z_argumentow(argc, argv);
