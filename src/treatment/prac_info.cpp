@@ -296,14 +296,7 @@ void Tp_info::przygotuj_zapytania()
 void Tp_info::przygotuj_liste()
 {
     // The list grid: four HTML columns, 120-pixel rows, pictures from the container.
-    lista->BeginLoading();
-    lista->setPageMode(true);
-    lista->setDataMapMode(dmRow);
-    lista->setKeepLinked(true);
-    lista->setShowIndicator(true);
-    lista->setFixedRows(1);
-    lista->setFixedCols(0);
-    lista->setColCount(4);
+    lista->BeginRecordList(4);
     const struct {
         const char* pole;
         int szerokosc;
