@@ -11,7 +11,8 @@ class ClickLabel;
 }
 
 // One message for the employee. It confirms itself after 100 ticks of 50 ms unless
-// the restart picture starts the count over; the result is always 1.
+// the restart picture starts the count over; nothing but confirming dismisses it, so the
+// result is always 1.
 class Tr_wiad : public OknoRcp {
     Q_OBJECT
 public:

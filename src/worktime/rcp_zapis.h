@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDateTime>
 #include "worktime/okno_rcp.h"
+
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
