@@ -12,46 +12,25 @@ using namespace widgets;
 
 namespace {
 
-QFont testFont()
+// The cells' font: a fixed face, so that text measures the same on every machine.
+QFont cellFont()
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(14);
     return f;
 }
 
-bool dark(QRgb c)
+// The box around the text's dark pixels; empty when nothing is drawn.
+QRect darkBox(const QImage& img)
 {
-    return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100;
-}
-
-// The rows holding dark (text) pixels, first and last; -1 when none.
-std::pair<int, int> textRows(const QImage& img)
-{
-    int first = -1, last = -1;
+    QRect box;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (dark(img.pixel(x, y))) {
-                if (first < 0)
-                    first = y;
-                last = y;
-                break;
-            }
-    return {first, last};
-}
-
-// The columns holding dark pixels, first and last.
-std::pair<int, int> textColumns(const QImage& img)
-{
-    int first = -1, last = -1;
-    for (int x = 0; x < img.width(); ++x)
-        for (int y = 0; y < img.height(); ++y)
-            if (dark(img.pixel(x, y))) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-    return {first, last};
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
 }
 
 }  // namespace
@@ -80,23 +59,22 @@ TEST(MiniHtmlDelegateTest, CellsAreDrawnOverTheirBackgroundAtTopOrBottom)
             QPainter p(&img);
             QStyleOptionViewItem o;
             o.rect = cell;
-            o.font = testFont();
+            o.font = cellFont();
             delegate.paint(&p, o, model.index(0, 0));
         }
         // The background fills the cell and nothing outside it.
         EXPECT_EQ(img.pixel(cell.right() - 1, cell.top() + 1), QColor(0xC0, 0xE0, 0xFF).rgb());
         EXPECT_EQ(img.pixel(cell.left() - 2, cell.top() + 1), QColor(Qt::white).rgb());
-        const QImage inside = img.copy(cell);
-        const auto [top, bottom] = textRows(inside);
-        ASSERT_GE(top, 0) << "the text is drawn";
+        const QRect text = darkBox(img.copy(cell));
+        ASSERT_FALSE(text.isEmpty()) << "the text is drawn";
         const int m = c.options.margin;
-        EXPECT_GE(textColumns(inside).first, m);
-        EXPECT_GE(top, m);
+        EXPECT_GE(text.left(), m);
+        EXPECT_GE(text.top(), m);
         if (c.atBottom)
-            EXPECT_GT(top, cell.height() / 2);
+            EXPECT_GT(text.top(), cell.height() / 2);
         else
-            EXPECT_LT(bottom, cell.height() / 2);
-        EXPECT_LT(bottom, cell.height() - m);
+            EXPECT_LT(text.bottom(), cell.height() / 2);
+        EXPECT_LT(text.bottom(), cell.height() - m);
     }
 }
 
@@ -106,8 +84,8 @@ TEST(MiniHtmlDelegateTest, SizeHintIsTheTextsWhenAsked)
     const QString html = QStringLiteral("<font size=\"20\">Masaż klasyczny</font><br>12");
     model.setData(model.index(0, 0), html);
     QStyleOptionViewItem o;
-    o.font = testFont();
-    const QSize text = miniHtmlSize(html, 0, {}, testFont());
+    o.font = cellFont();
+    const QSize text = miniHtmlSize(html, 0, {}, cellFont());
     EXPECT_EQ(MiniHtmlDelegate(nullptr, {.textSize = true}).sizeHint(o, model.index(0, 0)), text);
     EXPECT_EQ(MiniHtmlDelegate(nullptr, {.margin = 3, .textSize = true}).sizeHint(o, model.index(0, 0)),
               text + QSize(6, 6));
