@@ -9,6 +9,7 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
+#include "obciazenie.h"
 #include "pomiary.h"
 
 #include <QCoreApplication>
@@ -61,18 +62,11 @@ long peakKb()
     return u.ru_maxrss;
 }
 
-std::unique_ptr<fb::Connection> open(const QString& name)
-{
-    auto c = std::make_unique<fb::Connection>();
-    c->setDatabaseName(name);
-    c->setParams(parametry_polaczenia_programu());
-    c->open();
-    return c;
-}
+using obciazenie::polacz;
 
 void prepareTable(const QString& name)
 {
-    auto c = open(name);
+    auto c = polacz(name);
     fb::Transaction t(c.get(), fb::TransactionKind::ReadCommitted);
     t.start();
     fb::Statement s(&t);
@@ -201,7 +195,7 @@ int qtFetch(QSqlDatabase& q, int rows)
 // A child process: one method's run on `rows` rows, its time and peak resident memory.
 int memoryChild(const QString& method, int rows, const QString& name)
 {
-    auto c = open(name);
+    auto c = polacz(name);
     const long before = peakKb();
     qint64 data = 0;
     int n = 0;
@@ -239,7 +233,7 @@ int main(int argc, char** argv)
     const QString tcp = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     try {
         prepareTable(name);
-        auto c = open(name);
+        auto c = polacz(name);
 
         QSqlDatabase q = QSqlDatabase::addDatabase("QIBASE", "bench");
         const QStringList params = parametry_polaczenia_programu();
@@ -304,7 +298,7 @@ int main(int argc, char** argv)
             std::vector<double> t;
             for (int i = 0; i < 21; ++i)
                 t.push_back(ms([&] {
-                    auto r = open(tcp);
+                    auto r = polacz(tcp);
                     for (const char* sql : {"select localtimestamp from RDB$DATABASE rows 1",
                                             "select P_STRING100 from POMOCNICZA where POLE = 'FTP_LOCAL'",
                                             "select OPIS from KOMPUTERY_OPIS where MAC = '00-00-00-00-00-00'"}) {

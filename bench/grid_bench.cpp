@@ -3,9 +3,9 @@
 // Page mode reads only the visible cells, so both should cost about the same.
 #include "platform/timezone.h"
 #include "controls/sDBAdvGrd.h"
-#include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/dataset.h"
+#include "obciazenie.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,9 +109,7 @@ int main(int argc, char** argv)
     }
     try {
         fb::Connection conn;
-        conn.setDatabaseName(name);
-        conn.setParams(parametry_polaczenia_programu());
-        conn.open();
+        obciazenie::otworz(conn, name);
         fb::Transaction tr(&conn, fb::TransactionKind::ReadOnly);
         const Figures small = measure(&tr, 100);
         const Figures large = measure(&tr, 100000);

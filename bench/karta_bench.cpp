@@ -8,6 +8,7 @@
 // Usage: karta_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
 #include "platform/timezone.h"
 #include "pomiar_karty.h"
+#include "pomiary.h"
 
 #include "app/glowne.h"
 #include "cards/karty.h"
@@ -159,11 +160,9 @@ int main(int argc, char** argv)
     platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv);
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     pomiar::Stanowisko stanowisko(baza, QLatin1Char('Z'));
     zarejestruj_ekrany(stanowisko.forma().ekrany);
     if (!stanowisko.otworz_czytnik())

@@ -1,8 +1,10 @@
 #pragma once
 
-// The scaffolding of a benchmark with N station processes on the server: the program starts
-// copies of itself with "--stacja NR ...", each prints one line "STACJA <numbers>" at its end,
-// and the parent adds them up and checks the database afterwards.
+// The benchmarks' own work on the database outside what they measure (connecting as the
+// program does, preparing rows, reading counts), and the scaffolding of a benchmark with N
+// station processes on the server: the program starts copies of itself with "--stacja NR ...",
+// each prints one line "STACJA <numbers>" at its end, and the parent adds them up and checks
+// the database afterwards.
 #include "data/polaczenie.h"
 #include "fb/database.h"
 #include "fb/statement.h"
@@ -19,12 +21,18 @@
 
 namespace obciazenie {
 
+// Opens `c` on `baza` as the program connects (its account, password and code page).
+inline void otworz(fb::Connection& c, const QString& baza)
+{
+    c.setDatabaseName(baza);
+    c.setParams(parametry_polaczenia_programu());
+    c.open();
+}
+
 inline std::unique_ptr<fb::Connection> polacz(const QString& baza)
 {
     auto c = std::make_unique<fb::Connection>();
-    c->setDatabaseName(baza);
-    c->setParams(parametry_polaczenia_programu());
-    c->open();
+    otworz(*c, baza);
     return c;
 }
 
@@ -50,6 +58,15 @@ inline void wykonaj(fb::Transaction& t, const QString& sql)
     s.setParamCheck(false);
     s.setSql(sql);
     s.execute();
+}
+
+// `sql` in a read-committed transaction of its own, committed.
+inline void wykonaj(fb::Connection& c, const QString& sql)
+{
+    fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
+    t.start();
+    wykonaj(t, sql);
+    t.commit();
 }
 
 // Argument i as a number, or the default when it is not given.
@@ -111,6 +128,21 @@ public:
         m_dobrze = m_dobrze && ok;
     }
     bool dobrze() const { return m_dobrze; }
+
+    // No warehouse or document lock left behind: neither its row nor a live one.
+    void bez_blokad(fb::Connection* c)
+    {
+        (*this)("lock rows in UNIKATY", liczba(c, QStringLiteral("select count(*) from UNIKATY")), 0);
+        (*this)("locks in UNIKATY_AKTYWNE", liczba(c, QStringLiteral("select count(*) from UNIKATY_AKTYWNE")), 0);
+    }
+
+    // The verdict line of the checks and of the stations' ends; the benchmark's exit code.
+    int werdykt(bool stacje_skonczyly) const
+    {
+        const bool dobrze = stacje_skonczyly && m_dobrze;
+        std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
+        return dobrze ? 0 : 1;
+    }
 
 private:
     int m_szerokosc;

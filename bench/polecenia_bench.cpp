@@ -5,35 +5,27 @@
 // two is compared, and the run checks that every card request wrote its card-use record
 // and every signed datagram got its reply.
 // Usage: polecenia_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
-#include "data/bazy_operacje.h"
-#include "reader/czytnik_rfid.h"
 #include "app/glowne.h"
-#include "data/polaczenie.h"
-#include "fb/database.h"
-#include "fb/statement.h"
+#include "data/bazy_operacje.h"
 #include "patient/kracjusz_info.h"
 #include "patient/trasy_pacjenta.h"
-#include "platform/inifile.h"
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
 #include "remote/serwer_polecen.h"
+#include "obciazenie.h"
+#include "pomiar_karty.h"
 #include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,17 +34,12 @@ using pomiary::mediana;
 
 const QString kStacja = QStringLiteral("02-00-5E-BE-AC-01");
 
-QElapsedTimer zegar;
-bool pokazano = false;
-qint64 chwila = 0;
-
 // The patients' routes are the real ones; the employee's route ends where its screen would open.
 void zarejestruj_ekrany(RejestrEkranow& rejestr)
 {
     zarejestruj_trasy_pacjenta(rejestr);
     rejestr.zarejestruj(Trasa::zabiegi_pracownika, [](const ZadanieEkranu&) {
-        chwila = zegar.nsecsElapsed();
-        pokazano = true;
+        pomiar::ekran_jest();
         return WynikEkranu{};
     });
 }
@@ -120,25 +107,18 @@ private:
 };
 
 // Cards through the reader; the latency of each, or -1 when no screen came.
-bool przez_czytnik(int master, const QByteArray& numer, int ile, std::vector<double>& czasy)
+bool przez_czytnik(pomiar::Stanowisko& stanowisko, const QByteArray& numer, int ile, std::vector<double>& czasy)
 {
     for (int i = 0; i < ile; ++i) {
-        pokazano = false;
-        const QByteArray ramka = "\x02" + numer + "\x03";
-        zegar.restart();
-        if (::write(master, ramka.constData(), size_t(ramka.size())) != ramka.size())
+        if (!stanowisko.zapisz_ramke(numer))
             return false;
-        QEventLoop petla;
-        QTimer limit;
-        limit.setSingleShot(true);
-        limit.start(10000);
-        while (!pokazano && limit.isActive())
-            petla.processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!pokazano) {
+        const double ms = stanowisko.czekaj_na_ekran();
+        if (ms < 0) {
             std::fprintf(stderr, "no screen within 10 s\n");
             return false;
         }
-        czasy.push_back(double(chwila) / 1e6);
+        czasy.push_back(ms);
+        QEventLoop petla;
         for (int k = 0; k < 20 && (DM1->IBBaza->isOpen() || !DM1->AktywnyEdit); ++k)
             petla.processEvents(QEventLoop::AllEvents, 10);
     }
@@ -147,17 +127,8 @@ bool przez_czytnik(int master, const QByteArray& numer, int ile, std::vector<dou
 
 qint64 zapisy_kart(const QString& baza)
 {
-    fb::Connection c;
-    c.setDatabaseName(baza);
-    c.setParams(parametry_polaczenia_programu());
-    c.open();
-    fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
-    t.start();
-    fb::Statement s(&t);
-    s.setSql("select count(*) from KARTY_UZYCIE where KOMPUTER = :K");
-    s.setParam("K", kStacja);
-    s.execute();
-    return s.value(0).toLongLong();
+    return obciazenie::liczba(obciazenie::polacz(baza).get(),
+                              QStringLiteral("select count(*) from KARTY_UZYCIE where KOMPUTER = '%1'").arg(kStacja));
 }
 
 } // namespace
@@ -166,47 +137,20 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv);
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir dir;
-    qputenv("KIOSK_PROGRAM_PATH", QFile::encodeName(dir.path() + "/ValmorentaKiosk"));
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
-    platform::IniFile::writeValue(sciezka_ini(), "Polaczenie", "SerwerBaza", baza);
-
-    TDM1 dm;
-    DM1 = &dm;
-    TValmorentaKiosk_lumera forma;
-    zarejestruj_ekrany(forma.ekrany);
-    forma.ustawienia.tryb = TrybStacji::zabiegi;
-    forma.ustawienia.kuracjusz_timeout = 60;
-    forma.ustawienia.pracownik_timeout = 60;
+    pomiar::Stanowisko stanowisko(baza, QLatin1Char('Z'));
+    zarejestruj_ekrany(stanowisko.forma().ekrany);
     ustaw_id_stacji_lokalnej(kStacja);
-    forma.show();
-    app.processEvents();
 
     SerwerPolecen serwer(0, QHostAddress(QHostAddress::LocalHost));
     if (!serwer.start()) {
         std::fprintf(stderr, "cannot start the command listener: %s\n", qPrintable(serwer.blad()));
         return 1;
     }
-
-    int master = -1, slave = -1;
-    char nazwa[256] = {};
-    if (openpty(&master, &slave, nazwa, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    if (!stanowisko.otworz_czytnik())
         return 1;
-    }
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    if (!DM1->SerialPortNG1->otworz(QString::fromLocal8Bit(nazwa), 9600)) {
-        std::fprintf(stderr, "cannot open the reader on %s\n", nazwa);
-        return 1;
-    }
 
     std::vector<std::unique_ptr<Nadawca>> nadawcy;
     for (int i = 0; i < 4; ++i)
@@ -218,7 +162,7 @@ int main(int argc, char** argv)
 
     const QByteArray pracownik = "0007700001";
     std::vector<double> rozgrzewka;
-    przez_czytnik(master, pracownik, 3, rozgrzewka);
+    przez_czytnik(stanowisko, pracownik, 3, rozgrzewka);
     const qint64 zapisy_przed = zapisy_kart(baza);
 
     const int rundy = 20, karty = 5;
@@ -234,7 +178,7 @@ int main(int argc, char** argv)
         }
         QElapsedTimer t;
         t.start();
-        ok = przez_czytnik(master, pracownik, karty, ze_strumieniem ? ze : bez);
+        ok = przez_czytnik(stanowisko, pracownik, karty, ze_strumieniem ? ze : bez);
         kart += karty;
         if (ze_strumieniem) {
             strumien(false);
@@ -266,7 +210,5 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(wyslane), static_cast<unsigned long long>(bledne),
                 ok && zapisy == kart && odebrane == wyslane && bledne == 0 ? "ok" : "FAILED");
     serwer.stop();
-    ::close(master);
-    ::close(slave);
     return ok && zapisy == kart && odebrane == wyslane && bledne == 0 ? 0 : 1;
 }

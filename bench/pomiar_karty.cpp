@@ -8,6 +8,7 @@
 #include "fb/dataset.h"
 #include "platform/inifile.h"
 #include "reader/czytnik_rfid.h"
+#include "obciazenie.h"
 #include "pomiary.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,12 @@ void zaladowano()
     gotowy = zegar.nsecsElapsed();
 }
 
+void ekran_jest()
+{
+    chwila = zegar.nsecsElapsed();
+    pokazano = true;
+}
+
 int pierwsza_klatka(QDialog& ekran, std::initializer_list<QWidget*> malowane)
 {
     gotowy = zegar.nsecsElapsed();
@@ -62,10 +69,8 @@ int pierwsza_klatka(QDialog& ekran, std::initializer_list<QWidget*> malowane)
     };
     while (!namalowane() && limit.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (namalowane()) {
-        chwila = zegar.nsecsElapsed();
-        pokazano = true;
-    }
+    if (namalowane())
+        ekran_jest();
     ekran.hide();
     return 2; // cancel
 }
@@ -119,21 +124,33 @@ bool Stanowisko::otworz_czytnik()
     return true;
 }
 
-double Stanowisko::przyloz(const QByteArray& numer)
+bool Stanowisko::zapisz_ramke(const QByteArray& numer)
 {
     pokazano = false;
     dyspozycja = gotowy = -1;
     const QByteArray ramka = "\x02" + numer + "\x03";
     zegar.restart();
-    if (::write(m_master, ramka.constData(), size_t(ramka.size())) != ramka.size())
-        return -1;
+    return ::write(m_master, ramka.constData(), size_t(ramka.size())) == ramka.size();
+}
+
+double Stanowisko::czekaj_na_ekran()
+{
     QEventLoop petla;
     QTimer limit;
     limit.setSingleShot(true);
     limit.start(10000);
     while (!pokazano && limit.isActive())
         petla.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return pokazano ? double(chwila) / 1e6 : -1;
+}
+
+double Stanowisko::przyloz(const QByteArray& numer)
+{
+    if (!zapisz_ramke(numer))
+        return -1;
+    czekaj_na_ekran();
     // Let the request finish (database closed, reader re-armed) before the next card.
+    QEventLoop petla;
     for (int k = 0; k < 200 && (DM1->IBBaza->isOpen() || !DM1->AktywnyEdit); ++k)
         petla.processEvents(QEventLoop::AllEvents, 10);
     if (!pokazano) {
@@ -153,9 +170,7 @@ double podloga(const QString& baza, const std::function<void(fb::Connection&)>& 
     QElapsedTimer t;
     t.start();
     fb::Connection c;
-    c.setDatabaseName(baza);
-    c.setParams(parametry_polaczenia_programu());
-    c.open();
+    obciazenie::otworz(c, baza);
     praca(c);
     c.close();
     return double(t.nsecsElapsed()) / 1e6;

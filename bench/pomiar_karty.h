@@ -39,6 +39,10 @@ int pierwsza_klatka(QDialog& ekran, std::initializer_list<QWidget*> malowane);
 // shown (pierwsza_klatka() notes the moment it is called otherwise).
 void zaladowano();
 
+// Notes that the screen under measurement is there, for a route that stands in for its
+// screen without painting one (pierwsza_klatka() notes it at the first painted frame).
+void ekran_jest();
+
 // A station of the given mode reading cards from a pseudo-terminal; the program's
 // connection settings point at `baza`.
 class Stanowisko {
@@ -57,6 +61,12 @@ public:
     // frame of its screen, -1 when no screen painted within 10 s. Returns once the request
     // has ended (database closed, reader re-armed).
     double przyloz(const QByteArray& numer);
+
+    // The steps of a presentation: the frame of card `numer` written into the reader, the
+    // clock started with it (false when it could not be written); then the event loop run
+    // until the screen is there: milliseconds from the frame, -1 when none came within 10 s.
+    bool zapisz_ramke(const QByteArray& numer);
+    double czekaj_na_ekran();
 
 private:
     QString m_baza;

@@ -14,6 +14,7 @@
 #include "treatment/potwierdzenie.h"
 #include "treatment/prac_info.h"
 #include "obciazenie.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -167,11 +168,9 @@ int main(int argc, char** argv)
         z.wspolne = wartosc_arg(argc, argv, 8, 0);
         return stacja(QString::fromLocal8Bit(argv[3]), wartosc_arg(argc, argv, 2, 1), z);
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE [stations=8] [own=100] [shared=10]\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv, " [stations=8] [own=100] [shared=10]");
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     const int stacje = wartosc_arg(argc, argv, 2, 8);
     const int wlasne = wartosc_arg(argc, argv, 3, 100);
     const int wspolne = wartosc_arg(argc, argv, 4, 10);
@@ -231,12 +230,9 @@ int main(int argc, char** argv)
                                 .arg(poz_przed)),
             kPozycja2 * potw_k);
     sprawdz("unbooked stock-out lines", liczba(c.get(), QStringLiteral("select count(*) from RW_POZ where ID > %1 and ZAKSIEGOWANA <> 'T'").arg(poz_przed)), 0);
-    sprawdz("lock rows in UNIKATY", liczba(c.get(), QStringLiteral("select count(*) from UNIKATY")), 0);
-    sprawdz("locks in UNIKATY_AKTYWNE", liczba(c.get(), QStringLiteral("select count(*) from UNIKATY_AKTYWNE")), 0);
+    sprawdz.bez_blokad(c.get());
     std::printf("  shared rows tried again after a refusal while still open: %d\n", ponowienia);
     std::printf("  wall time %.2f s (slowest station %.2f s): %.1f confirmations/s\n", sekundy, najdluzej / 1000.0,
                 double(wlasne_ok + wspolne_ok) / sekundy);
-    const bool dobrze = skonczone && sprawdz.dobrze();
-    std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
-    return dobrze ? 0 : 1;
+    return sprawdz.werdykt(skonczone);
 }

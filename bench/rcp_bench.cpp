@@ -6,7 +6,9 @@
 // The database gets 500 employees with two years of work-time events first (once).
 // Usage: rcp_bench DATABASE (e.g. 127.0.0.1/3050:/var/tmp/kiosk-fb/bench.fdb)
 #include "platform/timezone.h"
+#include "obciazenie.h"
 #include "pomiar_karty.h"
+#include "pomiary.h"
 
 #include "app/glowne.h"
 #include "controls/sDBAdvGrd.h"
@@ -44,34 +46,16 @@ int pokaz(Tr_info& e)
     return wynik;
 }
 
-void wykonaj(fb::Connection& c, const QString& sql)
-{
-    fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
-    t.start();
-    fb::Statement s(&t);
-    s.setParamCheck(false);
-    s.setSql(sql);
-    s.execute();
-    t.commit();
-}
+using obciazenie::wykonaj;
 
 // 500 employees with reader cards, two years of events on every working day, this month's
 // shifts, and a leave and a sick leave each.
 void przygotuj(const QString& baza)
 {
     fb::Connection c;
-    c.setDatabaseName(baza);
-    c.setParams(parametry_polaczenia_programu());
-    c.open();
-    {
-        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(QStringLiteral("select count(*) from PRACOWNICY where ID >= %1").arg(kPierwszy));
-        s.execute();
-        if (s.value(0).toInt() >= kIlu)
-            return;
-    }
+    obciazenie::otworz(c, baza);
+    if (obciazenie::liczba(&c, QStringLiteral("select count(*) from PRACOWNICY where ID >= %1").arg(kPierwszy)) >= kIlu)
+        return;
     std::fprintf(stderr, "generating %d employees with two years of events ...\n", kIlu);
     for (int od = 0; od < kIlu; od += 50) {
         wykonaj(c, QStringLiteral(
@@ -150,11 +134,9 @@ int main(int argc, char** argv)
     platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv);
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     przygotuj(baza);
 
     pomiar::Stanowisko stanowisko(baza, QLatin1Char('R'));

@@ -14,6 +14,7 @@
 #include "fb/statement.h"
 #include "screens/pytaj.h"
 #include "obciazenie.h"
+#include "pomiary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,10 +39,8 @@ int stacja(const QString& baza, int nr, int pacjenci, int proby)
     TDM1 dm;
     DM1 = &dm;
     ustaw_id_stacji_lokalnej(QStringLiteral("5A-1E-00-00-01-%1").arg(nr, 2, 10, QLatin1Char('0')));
-    dm.IBBaza->setDatabaseName(baza);
-    dm.IBBaza->setParams(parametry_polaczenia_programu());
     try {
-        dm.IBBaza->open();
+        obciazenie::otworz(*dm.IBBaza, baza);
     } catch (const std::exception&) {
         std::fprintf(stderr, "station %d: no connection\n", nr);
         return 1;
@@ -126,11 +125,9 @@ int main(int argc, char** argv)
         return stacja(QString::fromLocal8Bit(argv[3]), wartosc_arg(argc, argv, 2, 1), wartosc_arg(argc, argv, 4, 50),
                       wartosc_arg(argc, argv, 5, 300));
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE [stations=4] [patients=50] [attempts=300]\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv, " [stations=4] [patients=50] [attempts=300]");
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     const int stacje = wartosc_arg(argc, argv, 2, 4);
     const int pacjenci = wartosc_arg(argc, argv, 3, 50);
     const int proby = wartosc_arg(argc, argv, 4, 300);
@@ -183,13 +180,10 @@ int main(int argc, char** argv)
             liczba(c.get(), "select cast(coalesce(sum(P.ILOSC * K.ILOSC), 0) * 10000 as bigint) from KURACJUSZE_KOSZYK_POW P"
                             " join KURACJUSZE_KOSZYK K on K.ID = P.ID_KURACJUSZE_KOSZYK where K." + zakres));
     sprawdz("refusals other than the locks, the limit and the stock", inne, 0);
-    sprawdz("lock rows in UNIKATY", liczba(c.get(), "select count(*) from UNIKATY"), 0);
-    sprawdz("locks in UNIKATY_AKTYWNE", liczba(c.get(), "select count(*) from UNIKATY_AKTYWNE"), 0);
+    sprawdz.bez_blokad(c.get());
     std::printf("  refused: patient served elsewhere %d, store locked by another sale %d, limit %d, stock %d\n", zajety,
                 magazyn, limit, towar);
     std::printf("  wall time %.2f s (slowest station %.2f s): %.1f sales/s, %.1f sale attempts/s\n", sekundy,
                 najdluzej / 1000.0, double(sprzedane) / sekundy, double(stacje) * proby / sekundy);
-    const bool dobrze = skonczone && sprawdz.dobrze();
-    std::printf("%s\n", dobrze ? "all checks passed" : "CHECKS FAILED");
-    return dobrze ? 0 : 1;
+    return sprawdz.werdykt(skonczone);
 }

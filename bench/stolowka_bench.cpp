@@ -10,6 +10,7 @@
 #include "fb/database.h"
 #include "fb/dataset.h"
 #include "fb/statement.h"
+#include "obciazenie.h"
 #include "pomiary.h"
 
 #include <QApplication>
@@ -31,30 +32,15 @@ constexpr int kPierwszy = 200000; // IDs of the generated patients
 constexpr int kIlu = 2000;
 constexpr int kDiet = 30;
 
-void wykonaj(fb::Connection& c, const QString& sql)
-{
-    fb::Transaction t(&c, fb::TransactionKind::ReadCommitted);
-    t.start();
-    fb::Statement s(&t);
-    s.setParamCheck(false);
-    s.setSql(sql);
-    s.execute();
-    t.commit();
-}
+using obciazenie::wykonaj;
 
 // 30 diets, 2,000 patients at the two canteens with today's plan, a third of them fed.
 void przygotuj(fb::Connection& c)
 {
-    {
-        fb::Transaction t(&c, fb::TransactionKind::ReadOnly);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(QStringLiteral("select count(*) from KURACJUSZE_POSILKI where ID_KURACJUSZA >= %1 and DATA = current_date")
-                     .arg(kPierwszy));
-        s.execute();
-        if (s.value(0).toInt() >= kIlu)
-            return;
-    }
+    if (obciazenie::liczba(&c, QStringLiteral("select count(*) from KURACJUSZE_POSILKI where ID_KURACJUSZA >= %1 and "
+                                              "DATA = current_date")
+                                   .arg(kPierwszy)) >= kIlu)
+        return;
     std::fprintf(stderr, "generating %d patients and %d diets ...\n", kIlu, kDiet);
     wykonaj(c, QStringLiteral(
         "execute block as declare variable I integer = 0;\n"
@@ -130,19 +116,15 @@ int main(int argc, char** argv)
     platform::pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const QString baza = pomiary::baza_z_argumentow(argc, argv);
+    if (baza.isEmpty())
         return 2;
-    }
-    const QString baza = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir dir;
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
 
     TDM1 dm;
     DM1 = &dm;
-    dm.IBBaza->setDatabaseName(baza);
-    dm.IBBaza->setParams(parametry_polaczenia_programu());
-    dm.IBBaza->open();
+    obciazenie::otworz(*dm.IBBaza, baza);
     przygotuj(*dm.IBBaza);
 
     Ttryb_stolowka e;

@@ -22,15 +22,7 @@ using testy::program;
 QProcessEnvironment stacja(const QString& katalog, const QString& runtime)
 {
     QDir().mkpath(katalog);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.remove(QStringLiteral("KIOSK_RUNTIME_DIR"));
-    env.insert(QStringLiteral("KIOSK_SETTINGS_FILE"), katalog + QStringLiteral("/registry.json"));
-    env.insert(QStringLiteral("KIOSK_APPDATA"), katalog + QStringLiteral("/appdata"));
-    env.insert(QStringLiteral("TMPDIR"), katalog);
-    env.insert(QStringLiteral("KIOSK_POWEROFF_COMMAND"), QStringLiteral("touch '") + katalog + QStringLiteral("/wylaczono'"));
-    return env;
+    return testy::srodowisko_stacji(katalog, runtime);
 }
 
 using testy::czekaj;

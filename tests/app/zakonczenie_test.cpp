@@ -70,16 +70,9 @@ public:
 
     bool uruchom()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.remove(QStringLiteral("KIOSK_RUNTIME_DIR"));
-        env.insert(QStringLiteral("KIOSK_SETTINGS_FILE"), katalog + QStringLiteral("/registry.json"));
-        env.insert(QStringLiteral("KIOSK_APPDATA"), katalog + QStringLiteral("/appdata"));
+        QProcessEnvironment env = testy::srodowisko_stacji(katalog, runtime);
         env.insert(QStringLiteral("KIOSK_PROGRAM_PATH"), katalog + QStringLiteral("/ValmorentaKiosk"));
-        env.insert(QStringLiteral("TMPDIR"), katalog);
         env.insert(QStringLiteral("XDG_STATE_HOME"), katalog + QStringLiteral("/state"));
-        env.insert(QStringLiteral("KIOSK_POWEROFF_COMMAND"), QStringLiteral("touch '") + katalog + QStringLiteral("/wylaczono'"));
         proces.setProcessEnvironment(env);
         proces.setProcessChannelMode(QProcess::ForwardedChannels);
         proces.start(program(), {});

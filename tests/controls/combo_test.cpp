@@ -9,6 +9,7 @@
 
 #include "controls/sHTMLComboBox.h"
 #include "common/wspolne.h"
+#include "support/piksele.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ QString device(const QString& name, const QString& ip, int id)
         .arg(id);
 }
 
-int countPixels(const QImage& img, const std::function<bool(QColor)>& want)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (want(img.pixelColor(x, y)))
-                ++n;
-    return n;
-}
+using testy::policz_piksele;
 
 bool reddish(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
 
@@ -264,7 +257,7 @@ TEST_F(ComboTest, ClosedBoxDrawsTheItemWithoutItsHiddenTags)
     const QString red = QStringLiteral("<font color=\"clRed\" size=\"5\"><b>WWWW</b></font>");
     combo->setText(red);
     const QImage withRed = combo->grab().toImage();
-    EXPECT_GT(countPixels(withRed, reddish), 20);
+    EXPECT_GT(policz_piksele(withRed, reddish), 20);
 
     combo->setText(QStringLiteral("<p>Aa</p>"));
     const QImage plain = combo->grab().toImage();
@@ -281,7 +274,7 @@ TEST_F(ComboTest, PopupDrawsItemsAndAClickTakesOne)
     const QRect row = view->visualRect(combo->model()->index(4, 0));
     ASSERT_TRUE(row.isValid());
     const QImage shot = view->viewport()->grab().toImage().copy(row);
-    EXPECT_GT(countPixels(shot, reddish), 20);
+    EXPECT_GT(policz_piksele(shot, reddish), 20);
 
     QTest::mouseMove(view->viewport(), row.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());

@@ -3,6 +3,7 @@
 #include "fb/dataset.h"
 #include "fb/statement.h"
 #include "support/fixtures.h"
+#include "support/piksele.h"
 #include "controls/siatka_opisow.h"
 #include "widgets/imagelist.h"
 #include "widgets/picturecontainer.h"
@@ -17,30 +18,9 @@
 namespace {
 
 // A page-mode grid over station descriptions (MAC, OPIS) that writes back through the dataset.
-class GridEditTest : public SiatkaOpisowTest {
+class GridEditTest : public SiatkaZEtykietaTest {
 protected:
-    void SetUp() override
-    {
-        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", "Trzeci"}});
-        ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
-            return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, "OPIS").asString()));
-        });
-    }
-
-    // Columns: MAC, OPIS, the calculated ETYKIETA; a fixed indicator column in front.
-    void makeGrid()
-    {
-        grid = std::make_unique<TDBAdvStringGrid>();
-        grid->resize(420, 240);
-        grid->setDefaultRowHeight(30);
-        grid->setFixedCols(1);
-        for (const char* name : {"MAC", "OPIS", "ETYKIETA"})
-            grid->Fields().Add()->setFieldName(QString::fromLatin1(name));
-        grid->setEditing(true);
-        grid->setDataSource(ds.get());
-        ds->open();
-        show();
-    }
+    void makeGrid() { makeRowGrid(true); }
 
     void type(QLineEdit* ed, const QString& text)
     {
@@ -239,11 +219,7 @@ TEST_F(GridEditTest, CheckBoxCellsToggleAndWriteTN)
         return grid->viewport()->grab(rc).toImage();
     };
     auto dark = [](const QImage& img) {
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += img.pixelColor(x, y).lightness() < 128;
-        return n;
+        return testy::policz_piksele(img, [](const QColor& c) { return c.lightness() < 128; });
     };
     grid->setRow(3);
     EXPECT_GT(dark(box(1)), dark(box(2)) + 5); // the check mark
@@ -304,11 +280,8 @@ TEST_F(GridEditTest, PictureCellsDrawFromContainerAndImageList)
     EXPECT_TRUE(grid->CellPicture(2, 1).isNull()); // "czerwony" is no index
     const QRect rc = grid->visualRect(grid->model()->index(1, 1));
     const QImage cell = grid->viewport()->grab(rc).toImage();
-    int differing = 0;
-    for (int y = 0; y < cell.height(); ++y)
-        for (int x = 0; x < cell.width(); ++x)
-            differing += cell.pixelColor(x, y) != cell.pixelColor(0, 0);
-    EXPECT_GT(differing, 20); // the icon is drawn
+    const QColor corner = cell.pixelColor(0, 0);
+    EXPECT_GT(testy::policz_piksele(cell, [&](const QColor& c) { return c != corner; }), 20); // the icon is drawn
 }
 
 // A binary blob field holds the picture itself (an 8 x 8 blue PNG).

@@ -16,33 +16,8 @@ namespace {
 
 // Station descriptions (MAC, OPIS) written back through the dataset: editing after a full
 // load, the cell-per-record mapping, the row queries and the spin and combo editors.
-class GridWriteBackTest : public SiatkaOpisowTest {
+class GridWriteBackTest : public SiatkaZEtykietaTest {
 protected:
-    void SetUp() override
-    {
-        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", "Trzeci"}});
-        ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
-            return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, "OPIS").asString()));
-        });
-    }
-
-    // Columns MAC, OPIS, ETYKIETA behind a fixed indicator column.
-    void makeRowGrid(bool pageMode, bool closeWhenLoaded = false)
-    {
-        grid = std::make_unique<TDBAdvStringGrid>();
-        grid->resize(420, 240);
-        grid->setDefaultRowHeight(30);
-        grid->setPageMode(pageMode);
-        grid->setCloseWhenLoaded(closeWhenLoaded);
-        grid->setFixedCols(1);
-        for (const char* name : {"MAC", "OPIS", "ETYKIETA"})
-            grid->Fields().Add()->setFieldName(QString::fromLatin1(name));
-        grid->setEditing(true);
-        grid->setDataSource(ds.get());
-        ds->open();
-        show();
-    }
-
     bool anyEditor() const
     {
         for (QWidget* e : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

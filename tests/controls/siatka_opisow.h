@@ -73,3 +73,32 @@ protected:
 
     std::unique_ptr<TDBAdvStringGrid> grid;
 };
+
+// Three descriptions (A, B, C) with a calculated ETYKIETA, the description in bold, shown in
+// a grid of MAC, OPIS and ETYKIETA behind a fixed indicator column, editable.
+class SiatkaZEtykietaTest : public SiatkaOpisowTest {
+protected:
+    void SetUp() override
+    {
+        przygotuj({{"A", "Pierwszy"}, {"B", "Drugi"}, {"C", "Trzeci"}});
+        ds->addCalculatedField(QStringLiteral("ETYKIETA"), [](const fb::Dataset& d, int rec) {
+            return QVariant(QStringLiteral("<b>%1</b>").arg(d.fieldAt(rec, "OPIS").asString()));
+        });
+    }
+
+    void makeRowGrid(bool pageMode, bool closeWhenLoaded = false)
+    {
+        grid = std::make_unique<TDBAdvStringGrid>();
+        grid->resize(420, 240);
+        grid->setDefaultRowHeight(30);
+        grid->setPageMode(pageMode);
+        grid->setCloseWhenLoaded(closeWhenLoaded);
+        grid->setFixedCols(1);
+        for (const char* name : {"MAC", "OPIS", "ETYKIETA"})
+            grid->Fields().Add()->setFieldName(QString::fromLatin1(name));
+        grid->setEditing(true);
+        grid->setDataSource(ds.get());
+        ds->open();
+        show();
+    }
+};

@@ -64,16 +64,6 @@ protected:
         ASSERT_TRUE(pokazane);
     }
 
-    void wykonaj(fb::Connection* c, const QString& sql)
-    {
-        fb::Transaction t(c, fb::TransactionKind::ReadCommitted);
-        t.start();
-        fb::Statement s(&t);
-        s.setSql(sql);
-        s.execute();
-        t.commit();
-    }
-
     // The therapist's note on a treatment: "OPIS|ZD_NIEP", empty when there is none.
     QString uwaga(int id)
     {
@@ -146,13 +136,11 @@ TEST_F(InfoWykTest, ShowsDetailsPlanAndTheEarlierNote)
 // today; a commercial one today and an inhalation without a room or end tomorrow are added.
 TEST_F(InfoWykTest, DayPlanOfTwoDays)
 {
-    auto c = testy::polacz(kopia->sciezka());
-    wykonaj(c.get(), "insert into KOMERCJA_KUR_ZAB (ID, ID_ZABIEGU, TYP_KURACJUSZA, ID_KURACJUSZA, DATA, GODZINA) "
-                     "values (9001, 1, 'K', 2, cast(current_date as timestamp), '13:00')");
-    wykonaj(c.get(), "insert into KOMERCJA_KUR_ZAB_ZAS (ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (9001, 1, 1)");
-    wykonaj(c.get(), "insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS) "
-                     "values (9002, 2, 'K', 5, current_date + 1, '09:00', 'N')");
-    c.reset();
+    wykonaj("insert into KOMERCJA_KUR_ZAB (ID, ID_ZABIEGU, TYP_KURACJUSZA, ID_KURACJUSZA, DATA, GODZINA) "
+            "values (9001, 1, 'K', 2, cast(current_date as timestamp), '13:00')");
+    wykonaj("insert into KOMERCJA_KUR_ZAB_ZAS (ID_KUR_ZAB, ID_ZASOBU, POZIOM) values (9001, 1, 1)");
+    wykonaj("insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, STATUS) "
+            "values (9002, 2, 'K', 5, current_date + 1, '09:00', 'N')");
     QStringList komorki, tla;
     QList<int> scalone;
     w_oknie(8, [&](Tinfo_wyk* o) {
@@ -321,12 +309,10 @@ TEST_F(InfoWykTest, FailingProcedureIsReportedAndNothingIsSaved)
 // A commit that the database refuses leaves no half-saved note behind.
 TEST_F(InfoWykTest, RefusedCommitIsReportedAndRolledBack)
 {
-    auto c = testy::polacz(kopia->sciezka());
-    wykonaj(c.get(), QStringLiteral("create exception E_ODRZUCONE 'Zatwierdzenie odrzucone'"));
-    wykonaj(c.get(), QStringLiteral("create trigger T_ODRZUC_ZATWIERDZENIE on transaction commit as begin "
-                                    "if (exists(select 1 from KURACJUSZE_ZAB_OPISY where OPIS starting with 'ODRZUC')) "
-                                    "then exception E_ODRZUCONE; end"));
-    c.reset();
+    wykonaj(QStringLiteral("create exception E_ODRZUCONE 'Zatwierdzenie odrzucone'"));
+    wykonaj(QStringLiteral("create trigger T_ODRZUC_ZATWIERDZENIE on transaction commit as begin "
+                           "if (exists(select 1 from KURACJUSZE_ZAB_OPISY where OPIS starting with 'ODRZUC')) "
+                           "then exception E_ODRZUCONE; end"));
     w_oknie(8, [&](Tinfo_wyk* o) {
         QTest::keyClicks(o->uwagi_do_wyk, QStringLiteral("ODRZUCONA uwaga"));
         zamknij(o, Zamkniecie::F10);

@@ -6,6 +6,7 @@
 
 #include "widgets/htmllabel.h"
 #include "widgets/picturecontainer.h"
+#include "support/piksele.h"
 
 using namespace widgets;
 
@@ -13,14 +14,7 @@ namespace {
 
 int countRed(const QImage& img)
 {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60)
-                ++n;
-        }
-    return n;
+    return testy::policz_piksele(img, [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; });
 }
 
 }  // namespace

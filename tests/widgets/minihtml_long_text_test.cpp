@@ -7,26 +7,11 @@
 
 #include "widgets/minihtml.h"
 #include "widgets/picturecontainer.h"
+#include "widgets/minihtml_rysunek.h"
 
 using namespace widgets;
 
-namespace {
-
-QFont testFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(14);
-    return f;
-}
-
-QImage canvas(QSize size)
-{
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    return img;
-}
-
-} // namespace
+using namespace minihtml_rysunek;
 
 // Every '&' may start an entity: the decoder looks at no more than the few characters an
 // entity can span, however far the next ';' is, and still decodes what is there.
@@ -77,12 +62,7 @@ TEST(MiniHtmlLongText, PaintLaysOutOnlyWhatTheBoxShows)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         miniHtmlCounters().reset();
-        QImage bounded = canvas(box);
-        {
-            QPainter p(&bounded);
-            p.setPen(Qt::black);
-            paintMiniHtml(&p, QRect(QPoint(0, 0), box), k.text, {}, testFont());
-        }
+        const QImage bounded = render(k.text, box);
         EXPECT_EQ(miniHtmlCounters().layouts.load(), 1);
         EXPECT_LE(miniHtmlCounters().largestLayout.load(), 2 * shownCharacterLimit(box) + 2);
 

@@ -13,27 +13,14 @@
 #include "widgets/imagelist.h"
 #include "widgets/minihtml.h"
 #include "widgets/picturecontainer.h"
+#include "widgets/minihtml_rysunek.h"
+#include "support/piksele.h"
 
 using namespace widgets;
 
+using namespace minihtml_rysunek;
+
 namespace {
-
-QFont testFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(14);
-    return f;
-}
-
-QImage render(const QString& mini, QSize size = QSize(200, 60), const PictureSources& src = {})
-{
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(Qt::black);
-    paintMiniHtml(&p, QRect(QPoint(0, 0), size), mini, src, testFont());
-    return img;
-}
 
 bool isWhite(QRgb c)
 {
@@ -53,15 +40,10 @@ QRect inkBox(const QImage& img)
 
 int countColour(const QImage& img, QColor colour, int tolerance = 0)
 {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qAbs(qRed(c) - colour.red()) <= tolerance && qAbs(qGreen(c) - colour.green()) <= tolerance &&
-                qAbs(qBlue(c) - colour.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
+    return testy::policz_piksele(img, [&](const QColor& c) {
+        return qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance &&
+               qAbs(c.blue() - colour.blue()) <= tolerance;
+    });
 }
 
 // Character formats of the visible text fragments, in order.
@@ -221,8 +203,7 @@ TEST(MiniHtmlLayout, PointSizesArePixelsAt96Dpi)
     // Drawn: the capital's height matches a 16 px font drawn directly.
     QFont ref = testFont();
     ref.setPixelSize(16);
-    QImage direct(200, 60, QImage::Format_ARGB32);
-    direct.fill(Qt::white);
+    QImage direct = canvas(QSize(200, 60));
     {
         QPainter p(&direct);
         p.setFont(ref);
@@ -424,8 +405,7 @@ TEST(MiniHtmlPictures, ImageListIconsByIndex)
     const ImageList& list = ImageList::shared();
     for (int index : {0, 3, 66, 91, 185, 200}) {
         const QImage img = render(QStringLiteral("<IMG src=\"idx:%1\" valign=\"bottom\">").arg(index), QSize(100, 40));
-        QImage expected(16, 16, QImage::Format_ARGB32);
-        expected.fill(Qt::white);
+        QImage expected = canvas(QSize(16, 16));
         QPainter(&expected).drawImage(0, 0, list.image(index));
         EXPECT_EQ(img.copy(0, 0, 16, 16), expected) << index;
         EXPECT_FALSE(inkBox(img.copy(0, 0, 16, 16)).isEmpty()) << index;

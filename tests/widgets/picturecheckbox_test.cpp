@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "widgets/picturecheckbox.h"
+#include "support/piksele.h"
 
 using namespace widgets;
 
@@ -12,14 +13,7 @@ namespace {
 
 int countGreen(const QImage& img)
 {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qGreen(c) > 100 && qRed(c) < 60 && qBlue(c) < 60)
-                ++n;
-        }
-    return n;
+    return testy::policz_piksele(img, [](const QColor& c) { return c.green() > 100 && c.red() < 60 && c.blue() < 60; });
 }
 
 }  // namespace
