@@ -6,19 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "widgets/minihtml.h"
+#include "widgets/minihtml_rysunek.h"
 #include "widgets/minihtmldelegate.h"
 
 using namespace widgets;
 
 namespace {
-
-// The cells' font: a fixed face, so that text measures the same on every machine.
-QFont cellFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(14);
-    return f;
-}
 
 // The box around the text's dark pixels; empty when nothing is drawn.
 QRect darkBox(const QImage& img)
@@ -53,13 +46,12 @@ TEST(MiniHtmlDelegateTest, CellsAreDrawnOverTheirBackgroundAtTopOrBottom)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MiniHtmlDelegate delegate(nullptr, c.options);
-        QImage img(200, 120, QImage::Format_ARGB32);
-        img.fill(Qt::white);
+        QImage img = minihtml_rysunek::canvas(QSize(200, 120));
         {
             QPainter p(&img);
             QStyleOptionViewItem o;
             o.rect = cell;
-            o.font = cellFont();
+            o.font = minihtml_rysunek::testFont();
             delegate.paint(&p, o, model.index(0, 0));
         }
         // The background fills the cell and nothing outside it.
@@ -84,8 +76,8 @@ TEST(MiniHtmlDelegateTest, SizeHintIsTheTextsWhenAsked)
     const QString html = QStringLiteral("<font size=\"20\">Masaż klasyczny</font><br>12");
     model.setData(model.index(0, 0), html);
     QStyleOptionViewItem o;
-    o.font = cellFont();
-    const QSize text = miniHtmlSize(html, 0, {}, cellFont());
+    o.font = minihtml_rysunek::testFont();
+    const QSize text = miniHtmlSize(html, 0, {}, minihtml_rysunek::testFont());
     EXPECT_EQ(MiniHtmlDelegate(nullptr, {.textSize = true}).sizeHint(o, model.index(0, 0)), text);
     EXPECT_EQ(MiniHtmlDelegate(nullptr, {.margin = 3, .textSize = true}).sizeHint(o, model.index(0, 0)),
               text + QSize(6, 6));
