@@ -1,27 +1,15 @@
 #include "canteen/sql_sprzedaz.h"
 
+#include "canteen/sql_stolowka.h"
+
 namespace sql_sprzedaz {
 
 const QString IBKuracjusz = QStringLiteral(
     "select K.ID, 'K' as TYP_KONSUMENTA, K.NAZWISKO_IMIE, K.ZDJECIE, P.NUMER as POKOJ, O.NAZWA as OBIEKT, T.NAZWA as POBYT,\r\n"
     "       D.NAZWA as DIETA, D.ID as ID_DIETY,\r\n"
     "       trim(JS.STOLIK) || '/' || JS.NR_STOLIKA || coalesce(' - ' || JS.OPIS, '') as NR_STOLIKA, JS.ID as ID_STOLIKA,\r\n"
-    "       S.NAZWA as STOLOWKA, S.ID as ID_STOLOWKI, K.ARCHIWALNY\r\n"
-    "from KURACJUSZE K\r\n"
-    "join POKOJE P on P.ID = (select J.ID_POKOJU\r\n"
-    "                         from POKOJE_ZAJETOSC J\r\n"
-    "                         where J.TYP_POWIAZANE = 'K' and\r\n"
-    "                               J.ID_POWIAZANE = K.ID and\r\n"
-    "                               J.DATA_DO >= minvalue(maxvalue(K.OD_, current_date), K.DATA_WYJAZDU) and\r\n"
-    "                               J.DATA_OD <= minvalue(maxvalue(K.OD_, current_date), K.DATA_WYJAZDU)\r\n"
-    "                         order by J.DATA_OD desc rows 1)\r\n"
-    "join OBIEKTY O on O.ID = P.OBIEKT\r\n"
-    "join TYP_POBYTU T on T.ID = K.TYP_POBYTU\r\n"
-    "left join KURACJUSZE_POSILKI KP on KP.ID_KURACJUSZA = K.ID and KP.data = current_date\r\n"
-    "left join DIETY D on D.ID = KP.DIETA\r\n"
-    "left join JADLODAJNIA_STOLIKI JS on JS.ID = K.STOLIK_ID\r\n"
-    "left join OBIEKTY S on S.ID = JS.ID_OBIEKTU\r\n"
-    "where K.ID = :ID_KUR");
+    "       S.NAZWA as STOLOWKA, S.ID as ID_STOLOWKI, K.ARCHIWALNY\r\n") +
+    sql_stolowka::zrodla_kuracjusza() + QStringLiteral("where K.ID = :ID_KUR");
 
 const QString WarunekUslug = QStringLiteral("where 1=1");
 

@@ -2,6 +2,25 @@
 
 namespace sql_stolowka {
 
+QString zrodla_kuracjusza()
+{
+    return QStringLiteral(
+        "from KURACJUSZE K\r\n"
+        "join POKOJE P on P.ID = (select J.ID_POKOJU\r\n"
+        "                         from POKOJE_ZAJETOSC J\r\n"
+        "                         where J.TYP_POWIAZANE = 'K' and\r\n"
+        "                               J.ID_POWIAZANE = K.ID and\r\n"
+        "                               J.DATA_DO >= minvalue(maxvalue(K.OD_, current_date), K.DATA_WYJAZDU) and\r\n"
+        "                               J.DATA_OD <= minvalue(maxvalue(K.OD_, current_date), K.DATA_WYJAZDU)\r\n"
+        "                         order by J.DATA_OD desc rows 1)\r\n"
+        "join OBIEKTY O on O.ID = P.OBIEKT\r\n"
+        "join TYP_POBYTU T on T.ID = K.TYP_POBYTU\r\n"
+        "left join KURACJUSZE_POSILKI KP on KP.ID_KURACJUSZA = K.ID and KP.data = current_date\r\n"
+        "left join DIETY D on D.ID = KP.DIETA\r\n"
+        "left join JADLODAJNIA_STOLIKI JS on JS.ID = K.STOLIK_ID\r\n"
+        "left join OBIEKTY S on S.ID = JS.ID_OBIEKTU\r\n");
+}
+
 const QString LiczbaPosilkow = QStringLiteral(
     "select DIETA_NAZWA, sum(iif(SRC in ('K', '+', 'P'), ILE_WSZYSTKICH, 0)) as ILE_WSZ_POBYT,\r\n"
     "       sum(iif(SRC in ('K', '+', 'P'), 0, ILE_WSZYSTKICH)) as ILE_WSZ_REZ,\r\n"
@@ -60,21 +79,8 @@ const QString Kuracjusz = QStringLiteral(
     "         when 'P' then iif(D.PW <> 'T', 'POSIŁEK WYŁĄCZONY', iif(D.PW_NAZWA <> 'PODWIECZOREK', D.PW_NAZWA, ''))\r\n"
     "         when 'K' then iif(D.KL <> 'T', 'POSIŁEK WYŁĄCZONY', iif(D.KL_NAZWA <> 'KOLACJA', D.KL_NAZWA, ''))\r\n"
     "         else ''\r\n"
-    "       end as NAZWA_POSILKU\r\n"
-    "from KURACJUSZE K\r\n"
-    "join POKOJE P on P.ID = (select J.ID_POKOJU\r\n"
-    "                         from POKOJE_ZAJETOSC J\r\n"
-    "                         where J.TYP_POWIAZANE = 'K' and\r\n"
-    "                               J.ID_POWIAZANE = K.ID and\r\n"
-    "                               J.DATA_DO >= minvalue(maxvalue(K.OD_, current_date), K.DATA_WYJAZDU) and\r\n"
-    "                               J.DATA_OD <= minvalue(maxvalue(K.OD_, current_date), K.DATA_WYJAZDU)\r\n"
-    "                         order by J.DATA_OD desc rows 1)\r\n"
-    "join OBIEKTY O on O.ID = P.OBIEKT\r\n"
-    "join TYP_POBYTU T on T.ID = K.TYP_POBYTU\r\n"
-    "left join KURACJUSZE_POSILKI KP on KP.ID_KURACJUSZA = K.ID and KP.data = current_date\r\n"
-    "left join DIETY D on D.ID = KP.DIETA\r\n"
-    "left join JADLODAJNIA_STOLIKI JS on JS.ID = K.STOLIK_ID\r\n"
-    "left join OBIEKTY S on S.ID = JS.ID_OBIEKTU\r\n"
+    "       end as NAZWA_POSILKU\r\n") +
+    zrodla_kuracjusza() + QStringLiteral(
     "left join(select count(W1.ID) as ILE, max(W1.DATA_WPISU) as DATA_WPISU\r\n"
     "          from STOLOWKI_WEJSCIA W1\r\n"
     "          where W1.TYP_KONSUMENTA = 'K' and\r\n"

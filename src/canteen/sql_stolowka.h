@@ -15,6 +15,11 @@ extern const QString Kuracjusz;        // the meal check of one patient
 extern const QString Osoby;            // the occupants of a room with their portions
 extern const QString DodajWejsciePokoj; // one occupant's meal dated today at midnight
 
+// The patient K with the room P of the reference day (today, clamped to the stay), its
+// building O, the stay type T, today's diet D (KP) and the table JS in the canteen S:
+// the "from" part of the meal check and of the service sale's patient.
+QString zrodla_kuracjusza();
+
 
 } // namespace sql_stolowka
 

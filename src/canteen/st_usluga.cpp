@@ -64,34 +64,40 @@ QWidget* panel(QWidget* rodzic, const QColor& kolor)
     return w;
 }
 
-// The add icon: a green disc with a white plus.
-QImage ikona_dodaj()
+// A service list icon: 34 pixels, drawn smooth on a transparent ground.
+template <class Rysuj>
+QImage ikona(Rysuj rysuj)
 {
     QImage img(34, 34, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 160, 60));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(1, 1, 32, 32));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(15, 7, 4, 20));
-    p.drawRect(QRectF(7, 15, 20, 4));
+    rysuj(p);
     return img;
+}
+
+// The add icon: a green disc with a white plus.
+QImage ikona_dodaj()
+{
+    return ikona([](QPainter& p) {
+        p.setBrush(QColor(40, 160, 60));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1, 1, 32, 32));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(15, 7, 4, 20));
+        p.drawRect(QRectF(7, 15, 20, 4));
+    });
 }
 
 // The mark of a service without a stock quantity: a grey ring with a dash.
 QImage ikona_bez_ilosci()
 {
-    QImage img(34, 34, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(110, 110, 110), 3));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(3, 3, 28, 28));
-    p.drawLine(QPointF(10, 17), QPointF(24, 17));
-    return img;
+    return ikona([](QPainter& p) {
+        p.setPen(QPen(QColor(110, 110, 110), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(3, 3, 28, 28));
+        p.drawLine(QPointF(10, 17), QPointF(24, 17));
+    });
 }
 
 // The placeholder photo: a grey silhouette.

@@ -192,14 +192,7 @@ Tstol_pok_info::Tstol_pok_info(const UstawieniaStolowki& u, QWidget* parent) : Q
 
     lista = new TDBAdvStringGrid(srodek);
     lista->setObjectName(QStringLiteral("lista"));
-    lista->BeginLoading();
-    lista->setPageMode(true);
-    lista->setDataMapMode(dmRow);
-    lista->setKeepLinked(true);
-    lista->setShowIndicator(true);
-    lista->setFixedRows(1);
-    lista->setFixedCols(0);
-    lista->setColCount(6);
+    lista->BeginRecordList(6);
     QFont fk(QStringLiteral("Arial"));
     fk.setPixelSize(21);
     lista->setFont(fk);

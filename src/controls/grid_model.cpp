@@ -548,6 +548,18 @@ void TDBAdvStringGrid::setPageMode(bool on)
     viewport()->update();
 }
 
+void TDBAdvStringGrid::BeginRecordList(int columns)
+{
+    BeginLoading();
+    setPageMode(true);
+    setDataMapMode(dmRow);
+    setKeepLinked(true);
+    setShowIndicator(true);
+    setFixedRows(1);
+    setFixedCols(0);
+    setColCount(columns);
+}
+
 void TDBAdvStringGrid::setDataMapMode(TDataMapMode mode)
 {
     if (mode == m_dataMapMode)

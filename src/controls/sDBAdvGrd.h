@@ -132,6 +132,10 @@ public:
     // A form being built: properties are set without reloading until Loaded().
     void BeginLoading() { m_formLoading = true; }
     void Loaded();
+    // The screens' list of records, begun as a form being built (finish it with Loaded()):
+    // page mode, a record a row kept linked to the dataset, the record indicator, the
+    // title row, no fixed column, and `columns` columns.
+    void BeginRecordList(int columns);
     bool IsLoading() const { return m_formLoading; }
 
     // Check-box and picture cells (page mode, data cells with a field).

@@ -276,11 +276,7 @@ bool KlientFtp::zmien_katalog(const QString& sciezka)
     if (!m_polaczony || !bez_znakow_sterujacych(sciezka))
         return false;
     const QString cel = sciezka_bezwzgledna(sciezka);
-    ustaw_podstawowe();
-    curl_easy_setopt(m_c->h, CURLOPT_NOBODY, 1L);
-    m_c->quote = curl_slist_append(nullptr, ("CWD " + cel).toUtf8().constData());
-    curl_easy_setopt(m_c->h, CURLOPT_QUOTE, m_c->quote);
-    if (!wykonaj(url_katalogu()))
+    if (!polecenie_katalogu("CWD " + cel))
         return false;
     m_katalog = cel;
     return true;
@@ -291,9 +287,14 @@ bool KlientFtp::utworz_katalog(const QString& nazwa)
     if (!m_polaczony || !bez_znakow_sterujacych(nazwa))
         return false;
     const QString cel = sciezka_bezwzgledna(nazwa);
+    return polecenie_katalogu("MKD " + cel);
+}
+
+bool KlientFtp::polecenie_katalogu(const QString& polecenie)
+{
     ustaw_podstawowe();
     curl_easy_setopt(m_c->h, CURLOPT_NOBODY, 1L);
-    m_c->quote = curl_slist_append(nullptr, ("MKD " + cel).toUtf8().constData());
+    m_c->quote = curl_slist_append(nullptr, polecenie.toUtf8().constData());
     curl_easy_setopt(m_c->h, CURLOPT_QUOTE, m_c->quote);
     return wykonaj(url_katalogu());
 }

@@ -58,6 +58,8 @@ private:
     bool wykonaj(const QString& url);
     int wykonaj_transfer(); // a CURLcode
     void ustaw_podstawowe();
+    // One command on the current directory's connection, no transfer (CWD, MKD).
+    bool polecenie_katalogu(const QString& polecenie);
     QString url_katalogu() const;
     QString url_pliku(const QString& nazwa) const;
     QString sciezka_bezwzgledna(const QString& sciezka) const;

@@ -1,5 +1,6 @@
 #include "remote/polecenia.h"
 
+#include "remote/json_odczyt.h"
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
 
@@ -9,19 +10,6 @@
 #include <exception>
 
 namespace {
-
-// A string member; missing, null or not a scalar reads as the empty text.
-QString tekst_czlonu(const QJsonObject& o, const QString& nazwa)
-{
-    const QJsonValue v = o.value(nazwa);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble());
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString();
-}
 
 // Ends the request's connection however the command ends.
 struct Polaczenie {
@@ -42,13 +30,13 @@ using Wyslij = std::function<void(const QString&)>;
 
 void wykonaj(const QJsonObject& o, SrodowiskoPolecen& s, const QString& nadawca, const Wyslij& wyslij)
 {
-    const QString typ = tekst_czlonu(o, QStringLiteral("typ"));
+    const QString typ = tekst_czlonu(o, QStringLiteral("typ"), true);
     if (typ == QLatin1String("ident"))
         return wyslij(polecenie_ident(s.id_stacji(), s.opis(), s.stan()));
     if (typ == QLatin1String("stan"))
         return wyslij(odpowiedz(QStringLiteral("WOLNY")));
     if (typ == QLatin1String("nazwa")) {
-        const QString nazwa = tekst_czlonu(o, QStringLiteral("nazwa"));
+        const QString nazwa = tekst_czlonu(o, QStringLiteral("nazwa"), true);
         if (nazwa != s.opis() && !s.nadaj_opis(nazwa))
             s.log(QStringLiteral("Polecenie zdalne \"nazwa\" od %1: nie zapisano opisu stacji \"%2\"")
                       .arg(nadawca, nazwa));

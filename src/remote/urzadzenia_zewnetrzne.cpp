@@ -1,5 +1,6 @@
 #include "remote/urzadzenia_zewnetrzne.h"
 
+#include "remote/json_odczyt.h"
 #include "remote/json_zapis.h"
 #include "remote/podpis.h"
 
@@ -53,16 +54,6 @@ std::optional<Odebrany> wymiana(const QString& adres, const QString& tekst, int 
     if (!d.isValid())
         return std::nullopt;
     return Odebrany{d.data(), d.senderAddress(), quint16(d.senderPort())};
-}
-
-QString tekst_czlonu(const QJsonObject& o, const QString& nazwa)
-{
-    const QJsonValue v = o.value(nazwa);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble());
-    return QString();
 }
 
 qint32 liczba_czlonu(const QJsonObject& o, const QString& nazwa)

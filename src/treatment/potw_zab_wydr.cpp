@@ -19,49 +19,47 @@
 
 namespace potw_wydruk {
 
-const QString ZabiegLeczniczy = QStringLiteral(
-    "select coalesce(KZ.WYKONANO, localtimestamp) as WYKONANO, K.IMIE || ' ' || K.NAZWISKO as IMIE_NAZWISKO, "
-    "coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG, K.FIRMA\r\n"
+namespace {
+// The confirmed treatment with its patient and the operator who confirmed it (or the one
+// printing): the part the confirmation and the voucher printouts share.
+const QString kZrodlaLecznicze = QStringLiteral(
     "from KURACJUSZE_ZAB KZ\r\n"
     "join ZABIEGI Z on Z.ID = KZ.ID_ZAB\r\n"
     "join KURACJUSZE K on K.ID = KZ.ID_KURACJUSZA\r\n"
     "left join OPERATORZY OP1 on OP1.ID = KZ.WYKONAL\r\n"
     "left join OPERATORZY OP2 on OP2.ID = :ID_OPER\r\n"
     "where KZ.ID = :ID_ZAB");
+const QString kZrodlaKomercyjne = QStringLiteral(
+    "from KOMERCJA_KUR_ZAB KKZ\r\n"
+    "join KOMERCJA_ZABIEGI Z on Z.ID = KKZ.ID_ZABIEGU\r\n"
+    "left join KURACJUSZE K on KKZ.TYP_KURACJUSZA = 'K' and K.ID = KKZ.ID_KURACJUSZA\r\n"
+    "left join SPA_DOCHODZACY SP on KKZ.TYP_KURACJUSZA = 'D' and SP.ID = KKZ.ID_KURACJUSZA\r\n"
+    "left join OPERATORZY OP1 on OP1.ID = KKZ.POTWIERDZIL\r\n"
+    "left join OPERATORZY OP2 on OP2.ID = :ID_OPER\r\n"
+    "where KKZ.ID = :ID_ZAB");
+} // namespace
+
+const QString ZabiegLeczniczy = QStringLiteral(
+    "select coalesce(KZ.WYKONANO, localtimestamp) as WYKONANO, K.IMIE || ' ' || K.NAZWISKO as IMIE_NAZWISKO, "
+    "coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG, K.FIRMA\r\n") +
+    kZrodlaLecznicze;
 
 const QString ZabiegKomercyjny = QStringLiteral(
     "select coalesce(KKZ.DATA_POTWIERDZENIA, localtimestamp) as WYKONANO,\r\n"
     "       coalesce(K.IMIE, SP.IMIE) || ' ' || coalesce(K.NAZWISKO, SP.NAZWISKO) as IMIE_NAZWISKO,\r\n"
-    "       coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG, coalesce(K.FIRMA, 1) as FIRMA\r\n"
-    "from KOMERCJA_KUR_ZAB KKZ\r\n"
-    "join KOMERCJA_ZABIEGI Z on Z.ID = KKZ.ID_ZABIEGU\r\n"
-    "left join KURACJUSZE K on KKZ.TYP_KURACJUSZA = 'K' and K.ID = KKZ.ID_KURACJUSZA\r\n"
-    "left join SPA_DOCHODZACY SP on KKZ.TYP_KURACJUSZA = 'D' and SP.ID = KKZ.ID_KURACJUSZA\r\n"
-    "left join OPERATORZY OP1 on OP1.ID = KKZ.POTWIERDZIL\r\n"
-    "left join OPERATORZY OP2 on OP2.ID = :ID_OPER\r\n"
-    "where KKZ.ID = :ID_ZAB");
+    "       coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG, coalesce(K.FIRMA, 1) as FIRMA\r\n") +
+    kZrodlaKomercyjne;
 
 const QString ZabiegLeczniczyBon = QStringLiteral(
     "select coalesce(KZ.WYKONANO, localtimestamp) as WYKONANO, K.IMIE || ' ' || K.NAZWISKO as IMIE_NAZWISKO, "
-    "coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG\r\n"
-    "from KURACJUSZE_ZAB KZ\r\n"
-    "join ZABIEGI Z on Z.ID = KZ.ID_ZAB\r\n"
-    "join KURACJUSZE K on K.ID = KZ.ID_KURACJUSZA\r\n"
-    "left join OPERATORZY OP1 on OP1.ID = KZ.WYKONAL\r\n"
-    "left join OPERATORZY OP2 on OP2.ID = :ID_OPER\r\n"
-    "where KZ.ID = :ID_ZAB");
+    "coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG\r\n") +
+    kZrodlaLecznicze;
 
 const QString ZabiegKomercyjnyBon = QStringLiteral(
     "select coalesce(KKZ.DATA_POTWIERDZENIA, localtimestamp) as WYKONANO, coalesce(K.IMIE, SP.IMIE) || ' ' || "
     "coalesce(K.NAZWISKO, SP.NAZWISKO) as IMIE_NAZWISKO,\r\n"
-    "       coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG\r\n"
-    "from KOMERCJA_KUR_ZAB KKZ\r\n"
-    "join KOMERCJA_ZABIEGI Z on Z.ID = KKZ.ID_ZABIEGU\r\n"
-    "left join KURACJUSZE K on KKZ.TYP_KURACJUSZA = 'K' and K.ID = KKZ.ID_KURACJUSZA\r\n"
-    "left join SPA_DOCHODZACY SP on KKZ.TYP_KURACJUSZA = 'D' and SP.ID = KKZ.ID_KURACJUSZA\r\n"
-    "left join OPERATORZY OP1 on OP1.ID = KKZ.POTWIERDZIL\r\n"
-    "left join OPERATORZY OP2 on OP2.ID = :ID_OPER\r\n"
-    "where KKZ.ID = :ID_ZAB");
+    "       coalesce(OP1.NAZWISKO, OP2.NAZWISKO) as WYKONUJACY, Z.NAZWA as ZABIEG\r\n") +
+    kZrodlaKomercyjne;
 
 const QString Logo = QStringLiteral("select LOGO from FIRMA where ID = :ID");
 

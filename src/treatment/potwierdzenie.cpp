@@ -60,6 +60,18 @@ bool pracownik_otwarty()
     return DM1 && DM1->IBPracownik->isOpen() && !DM1->IBPracownik->isEmpty();
 }
 
+// The list's current row is a treatment (not an empty list or a heading row).
+bool wiersz_zabiegu(fb::Dataset* l)
+{
+    return l->isOpen() && !l->isEmpty() && l->field(QStringLiteral("ID")).asInteger() > 0;
+}
+
+// A treatment of a person not yet admitted (neither a patient nor one from the queue).
+bool nieprzyjety(const QString& zrodlo, const QString& typ_k)
+{
+    return zrodlo == QLatin1String("Z") && typ_k != QLatin1String("K") && typ_k != QLatin1String("O");
+}
+
 } // namespace
 
 PotwierdzenieZabiegow::PotwierdzenieZabiegow(Tp_info& ekran) : QObject(&ekran), m_ekran(ekran)
@@ -86,7 +98,7 @@ bool PotwierdzenieZabiegow::PotwierdzZabieg(const QString& TYP_K, int KUR_ID, co
 {
     komunikat.clear();
     const bool zabieg = ZRODLO == QLatin1String("Z");
-    if (zabieg && TYP_K != QLatin1String("K") && TYP_K != QLatin1String("O")) {
+    if (nieprzyjety(ZRODLO, TYP_K)) {
         komunikat = kNiePrzyjeta;
         return false;
     }
@@ -216,6 +228,23 @@ void PotwierdzenieZabiegow::przywroc_pracownika(const QString& kod)
     }
 }
 
+bool PotwierdzenieZabiegow::haslo_pracownika()
+{
+    if (DM1)
+        DM1->AktywnyEdit = nullptr;
+    const QString kod = DM1 ? DM1->p_kod : QString();
+    int wynik = 0;
+    {
+        Tpodaj_haslo haslo(&m_ekran, &m_ekran.ustawienia_stacji());
+        wynik = pokaz_podrzedny(haslo);
+    }
+    if (wynik != 1) {
+        przywroc_pracownika(kod);
+        return false;
+    }
+    return true;
+}
+
 void PotwierdzenieZabiegow::Edit1KeyDown(const QString& kod)
 {
     struct Koniec {
@@ -280,11 +309,11 @@ void PotwierdzenieZabiegow::wykonajClick()
 {
     PowrotDoEkranu koniec{m_ekran};
     fb::Dataset* l = m_ekran.IBlista;
-    if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
+    if (!wiersz_zabiegu(l))
         return;
     const QString zrodlo = l->field(QStringLiteral("ZRODLO")).asString().trimmed();
     const QString typ_k = l->field(QStringLiteral("TYP_K")).asString().trimmed();
-    if (zrodlo == QLatin1String("Z") && typ_k != QLatin1String("K") && typ_k != QLatin1String("O")) {
+    if (nieprzyjety(zrodlo, typ_k)) {
         m_ekran.PokazKomunikat(kNiePrzyjeta);
         return;
     }
@@ -293,18 +322,8 @@ void PotwierdzenieZabiegow::wykonajClick()
         m_ekran.PokazKomunikat(godzina_tekst(g));
         return;
     }
-    if (DM1)
-        DM1->AktywnyEdit = nullptr;
-    const QString kod = DM1 ? DM1->p_kod : QString();
-    int wynik = 0;
-    {
-        Tpodaj_haslo haslo(&m_ekran, &m_ekran.ustawienia_stacji());
-        wynik = pokaz_podrzedny(haslo);
-    }
-    if (wynik != 1) {
-        przywroc_pracownika(kod);
+    if (!haslo_pracownika())
         return;
-    }
     if (!l->field(QStringLiteral("UWAGI_WYK")).isNull()
         && platform::SettingsStore::user().readBool(klucz_stacji, QStringLiteral("AutomatyczneWyswietlanieUwag"), false))
         m_ekran.pokaz_okno_info(QString(), -1);
@@ -321,24 +340,14 @@ void PotwierdzenieZabiegow::nwykonajClick()
 {
     PowrotDoEkranu koniec{m_ekran};
     fb::Dataset* l = m_ekran.IBlista;
-    if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
+    if (!wiersz_zabiegu(l))
         return;
     const QString zrodlo = l->field(QStringLiteral("ZRODLO")).asString().trimmed();
     const QString typ_k = l->field(QStringLiteral("TYP_K")).asString().trimmed();
-    if (zrodlo == QLatin1String("Z") && typ_k != QLatin1String("K") && typ_k != QLatin1String("O"))
+    if (nieprzyjety(zrodlo, typ_k))
         return;
-    if (DM1)
-        DM1->AktywnyEdit = nullptr;
-    const QString kod = DM1 ? DM1->p_kod : QString();
-    int wynik = 0;
-    {
-        Tpodaj_haslo haslo(&m_ekran, &m_ekran.ustawienia_stacji());
-        wynik = pokaz_podrzedny(haslo);
-    }
-    if (wynik != 1) {
-        przywroc_pracownika(kod);
+    if (!haslo_pracownika())
         return;
-    }
     const int id = l->field(QStringLiteral("ID")).asInteger();
     NowySql sql;
     try {
@@ -388,7 +397,7 @@ void PotwierdzenieZabiegow::drukujClick()
     if (DM1)
         DM1->AktywnyEdit = nullptr;
     fb::Dataset* l = m_ekran.IBlista;
-    if (!l->isOpen() || l->isEmpty() || l->field(QStringLiteral("ID")).asInteger() <= 0)
+    if (!wiersz_zabiegu(l))
         return;
     try {
         const int id_oper = pracownik_otwarty() ? DM1->IBPracownik->field(QStringLiteral("ID")).asInteger() : 0;

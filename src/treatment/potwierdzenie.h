@@ -37,6 +37,9 @@ public:
 private:
     void odswiez();
     void przywroc_pracownika(const QString& kod);
+    // Asks the employee's password; when it is not given, the employee of the card read
+    // before is open again and the answer is false.
+    bool haslo_pracownika();
 
     Tp_info& m_ekran;
 };

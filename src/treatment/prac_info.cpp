@@ -15,10 +15,10 @@
 #include "treatment/potwierdzenie.h"
 #include "treatment/statystyka.h"
 #include "treatment/zab_wyk_info.h"
+#include "treatment/widok_listy.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
 #include "widgets/screenkit.h"
-#include "widgets/imagelist.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -170,20 +170,11 @@ void Tp_info::zbuduj_strone_zabiegow()
     PanelSrodek = new QWidget(zabiegi);
     PanelSrodek->setObjectName(QStringLiteral("PanelSrodek"));
     z->addWidget(PanelSrodek);
-    auto* srodek = new QVBoxLayout(PanelSrodek);
-    DBText1 = new QLabel(PanelSrodek);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setBold(true);
-        f.setPixelSize(32);
-        DBText1->setFont(f);
-    }
-    srodek->addWidget(DBText1);
-    auto* wiersz = new QHBoxLayout;
-    lista = new TDBAdvStringGrid(PanelSrodek);
-    lista->setObjectName(QStringLiteral("lista"));
-    wiersz->addWidget(lista, 1);
+    const widok_listy::Panel panel = widok_listy::panel(PanelSrodek, true);
+    DBText1 = panel.naglowek;
+    lista = panel.lista;
+    QVBoxLayout* srodek = panel.kolumna;
+    QHBoxLayout* wiersz = panel.wiersz;
     auto* prawa = new QVBoxLayout;
     auto* sw = new QHBoxLayout;
     p11 = przycisk(QStringLiteral("Wykonane"), PanelSrodek, "p11");
@@ -296,14 +287,7 @@ void Tp_info::przygotuj_zapytania()
 void Tp_info::przygotuj_liste()
 {
     // The list grid: four HTML columns, 120-pixel rows, pictures from the container.
-    lista->BeginLoading();
-    lista->setPageMode(true);
-    lista->setDataMapMode(dmRow);
-    lista->setKeepLinked(true);
-    lista->setShowIndicator(true);
-    lista->setFixedRows(1);
-    lista->setFixedCols(0);
-    lista->setColCount(4);
+    lista->BeginRecordList(4);
     const struct {
         const char* pole;
         int szerokosc;
@@ -313,13 +297,7 @@ void Tp_info::przygotuj_liste()
         lista->Fields().Add()->setFieldName(QLatin1String(k.pole));
         lista->setColWidths(c++, k.szerokosc);
     }
-    lista->setDefaultRowHeight(120);
-    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->setGridImages(&widgets::ImageList::shared());
-    lista->setPictureContainer(&kontener);
-    lista->Loaded();
-    lista->setRowHeights(0, 33);
+    widok_listy::zaladuj(lista, &kontener);
     lista->setDataSource(IBlista);
     widgets::stretchColumn(lista, 2);
 }

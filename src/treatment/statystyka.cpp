@@ -4,12 +4,10 @@
 #include "fb/dataset.h"
 #include "treatment/komorki_zabiegow.h"
 #include "treatment/prac_info.h"
-#include "widgets/minihtml.h"
+#include "widgets/minihtmldelegate.h"
 
 #include <QHash>
 #include <QHeaderView>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <exception>
@@ -53,28 +51,6 @@ const QString StatystykaZabiegow::Sql = QStringLiteral(
 
 namespace {
 
-// Cells of the page hold mini-HTML, drawn bottom-aligned.
-class KomorkaStatystyki : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
-    {
-        const QVariant tlo = i.data(Qt::BackgroundRole);
-        if (tlo.isValid())
-            p->fillRect(o.rect, tlo.value<QBrush>());
-        const QString html = i.data(Qt::DisplayRole).toString();
-        const QSize s = widgets::miniHtmlSize(html, o.rect.width(), {}, o.font);
-        QRect r = o.rect;
-        if (s.height() < r.height())
-            r.setTop(r.bottom() - s.height());
-        widgets::paintMiniHtml(p, r, html, {}, o.font);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
-    {
-        return widgets::miniHtmlSize(i.data(Qt::DisplayRole).toString(), 0, {}, o.font);
-    }
-};
-
 QString tekst(const QTableWidget* t, int r, int c)
 {
     const QTableWidgetItem* it = t->item(r, c);
@@ -102,7 +78,8 @@ StatystykaZabiegow::StatystykaZabiegow(Tp_info& ekran) : QObject(&ekran), m_ekra
     IBStatystyka = m_zapytanie.get();
     IBStatystyka->setSql(Sql);
     QTableWidget* tabs = ekran.tabs;
-    tabs->setItemDelegate(new KomorkaStatystyki(tabs));
+    // Cells hold mini-HTML, drawn bottom-aligned; columns fit their texts.
+    tabs->setItemDelegate(new widgets::MiniHtmlDelegate(tabs, {.bottom = true, .textSize = true}));
     tabs->horizontalHeader()->hide();
     tabs->verticalHeader()->hide();
     tabs->setEditTriggers(QAbstractItemView::NoEditTriggers);

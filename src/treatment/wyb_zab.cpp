@@ -6,9 +6,9 @@
 #include "common/formatdaty.h"
 #include "fb/dataset.h"
 #include "treatment/prac_info.h"
+#include "treatment/widok_listy.h"
 #include "widgets/clicklabel.h"
 #include "widgets/screenkit.h"
-#include "widgets/imagelist.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,17 +50,11 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
     glowny->addWidget(Label1);
 
     PanelSrodek = new QWidget(this);
-    auto* srodek = new QVBoxLayout(PanelSrodek);
-    DBText1 = new QLabel(PanelSrodek);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(32);
-    DBText1->setFont(f);
-    srodek->addWidget(DBText1);
-    auto* wiersz = new QHBoxLayout;
-    lista = new TDBAdvStringGrid(PanelSrodek);
-    lista->setObjectName(QStringLiteral("lista"));
-    wiersz->addWidget(lista, 1);
+    const widok_listy::Panel panel = widok_listy::panel(PanelSrodek, false);
+    DBText1 = panel.naglowek;
+    lista = panel.lista;
+    QVBoxLayout* srodek = panel.kolumna;
+    QHBoxLayout* wiersz = panel.wiersz;
     Image3 = przycisk(QStringLiteral("✔"), PanelSrodek, "Image3");
     Image2 = przycisk(QStringLiteral("✕"), PanelSrodek, "Image2");
     const widgets::ListColumn kolumna =
@@ -111,15 +105,8 @@ Tli_wyb::Tli_wyb(QWidget* parent) : QDialog(parent)
         p->setTitle(QString::fromUtf8(k.tytul));
         lista->setColWidths(c++, k.szerokosc);
     }
-    lista->setDefaultRowHeight(120);
-    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->setGridImages(&widgets::ImageList::shared());
-    if (p_info)
-        lista->setPictureContainer(&p_info->kontener);
-    lista->Loaded();
+    widok_listy::zaladuj(lista, p_info ? &p_info->kontener : nullptr);
     widgets::stretchColumn(lista, 1);
-    lista->setRowHeights(0, 33);
     if (p_info) {
         lista->setDataSource(p_info->IBQuery2);
         connect(p_info->IBQuery2, &fb::Dataset::afterScroll, this, [this] {

@@ -10,6 +10,7 @@
 #include "platform/settingsstore.h"
 #include "remote/json_zapis.h"
 #include "widgets/clicklabel.h"
+#include "widgets/picturecheckbox.h"
 #include "widgets/screenkit.h"
 
 #include <QEvent>
@@ -131,6 +132,17 @@ void wielkie_litery(QLineEdit* e)
     });
 }
 
+// A check box of the window: its picture and a 20-pixel caption, either of them toggles it.
+widgets::PictureCheckBox* pole_wyboru(const QString& tekst, QWidget* rodzic, const char* nazwa)
+{
+    auto* c = new widgets::PictureCheckBox(tekst, rodzic, 32);
+    c->setObjectName(QLatin1String(nazwa));
+    QFont f = c->font();
+    f.setPixelSize(20);
+    c->setFont(f);
+    return c;
+}
+
 // "<pan>" and the others, first occurrence only, in any letter case.
 QString zastap_pierwszy(const QString& tekst, const QString& co, const QString& czym)
 {
@@ -142,41 +154,6 @@ QString zastap_pierwszy(const QString& tekst, const QString& co, const QString& 
 }
 
 } // namespace
-
-PoleWyboru::PoleWyboru(const QString& tekst, QWidget* parent) : QWidget(parent)
-{
-    auto* uklad = new QHBoxLayout(this);
-    uklad->setContentsMargins(0, 0, 0, 0);
-    pole = new widgets::ClickLabel(QString(), this);
-    pole->setFixedSize(40, 40);
-    pole->setAlignment(Qt::AlignCenter);
-    QFont f = pole->font();
-    f.setPixelSize(32);
-    pole->setFont(f);
-    podpis = new widgets::ClickLabel(tekst, this);
-    podpis->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont fp = podpis->font();
-    fp.setPixelSize(20);
-    podpis->setFont(fp);
-    uklad->addWidget(pole);
-    uklad->addWidget(podpis, 1);
-    connect(pole, &widgets::ClickLabel::clicked, this, &PoleWyboru::przelacz);
-    connect(podpis, &widgets::ClickLabel::clicked, this, &PoleWyboru::przelacz);
-    ustaw(false);
-}
-
-void PoleWyboru::ustaw(bool zaznaczone)
-{
-    m_zaznaczone = zaznaczone;
-    // "zaznaczony1" and "niezaznaczony1" pictures.
-    pole->setText(zaznaczone ? QStringLiteral("☑") : QStringLiteral("☐"));
-    pole->setProperty("obraz", zaznaczone ? QStringLiteral("zaznaczony1") : QStringLiteral("niezaznaczony1"));
-}
-
-QString PoleWyboru::tag() const
-{
-    return m_zaznaczone ? QStringLiteral("[@JEST:T]") : QStringLiteral("[@JEST:N]");
-}
 
 QString Literuj(const QString& kod)
 {
@@ -214,10 +191,8 @@ Twys_przyw::Twys_przyw(QWidget* parent) : QDialog(parent)
     status->installEventFilter(this);
     ugora->addWidget(status);
     auto* pola = new QVBoxLayout;
-    dzwiek = new PoleWyboru(QStringLiteral("odtwarzaj dźwięk"), gora);
-    dzwiek->setObjectName(QStringLiteral("dzwiek"));
-    kom = new PoleWyboru(QStringLiteral("czytaj komunikat"), gora);
-    kom->setObjectName(QStringLiteral("kom"));
+    dzwiek = pole_wyboru(QStringLiteral("odtwarzaj dźwięk"), gora, "dzwiek");
+    kom = pole_wyboru(QStringLiteral("czytaj komunikat"), gora, "kom");
     pola->addWidget(dzwiek);
     pola->addWidget(kom);
     ugora->addLayout(pola, 1);
@@ -394,8 +369,8 @@ void Twys_przyw::keyPressEvent(QKeyEvent* e)
 void Twys_przyw::FormShow()
 {
     kod_ind->setText(kod_przyw);
-    dzwiek->ustaw(true);
-    kom->ustaw(true);
+    dzwiek->setChecked(true);
+    kom->setChecked(true);
 
     NowySql s = nowy_sql(fb::TransactionKind::ReadOnly);
     if (!s)
@@ -632,14 +607,14 @@ QString Twys_przyw::polecenie_komunikatu() const
         return QString();
     const QString naglowek_tekst = PodstawZwroty(naglowek->text().trimmed());
     const QString opis = dod_opis->text().trimmed();
-    const QString czytany = kom->zaznaczone()
+    const QString czytany = kom->isChecked()
                                 ? (naglowek_tekst + QLatin1Char('|') + ListaKodowCzytana() + QLatin1Char('|') + opis).toLower()
                                 : QString();
     return JsonZapis()
         .tekst(QStringLiteral("typ"), QStringLiteral("kom"))
         .tekst(QStringLiteral("czasOczek"), CzasOpoznienia())
         .tekst(QStringLiteral("czasWysw"), PobierzCzasWyswietlania())
-        .tekst(QStringLiteral("czySygnal"), dzwiek->zaznaczone() ? QStringLiteral("True") : QStringLiteral("False"))
+        .tekst(QStringLiteral("czySygnal"), dzwiek->isChecked() ? QStringLiteral("True") : QStringLiteral("False"))
         .tekst(QStringLiteral("tekst"), QStringLiteral("<fs:60>") + naglowek_tekst + QStringLiteral("</fs><br><br><b>") + lista +
                                            QStringLiteral("</b><br><br><fs:60>") + opis + QStringLiteral("</fs>"))
         .tekst(QStringLiteral("tekstCzyt"), czytany)

@@ -14,24 +14,8 @@ class Tp_info;
 
 namespace widgets {
 class ClickLabel;
+class PictureCheckBox;
 }
-
-// A touch check box: a box picture and its caption, either of them toggles it.
-class PoleWyboru : public QWidget {
-    Q_OBJECT
-public:
-    PoleWyboru(const QString& podpis, QWidget* parent);
-    bool zaznaczone() const { return m_zaznaczone; }
-    void ustaw(bool zaznaczone);
-    void przelacz() { ustaw(!m_zaznaczone); }
-    QString tag() const; // "[@JEST:T]" ticked, "[@JEST:N]" not
-
-    widgets::ClickLabel* pole;
-    widgets::ClickLabel* podpis;
-
-private:
-    bool m_zaznaczone = false;
-};
 
 // Calls the next patient in on the waiting-room display device: the header text, the
 // patient's call-up code (or the codes of everybody booked into the same slot) and the
@@ -48,8 +32,8 @@ public:
     int urz_zew_id = -1;
 
     QLabel* status;           // "OK" or "blad" picture; a click re-checks with messages
-    PoleWyboru* dzwiek;       // "odtwarzaj dźwięk"
-    PoleWyboru* kom;          // "czytaj komunikat"
+    widgets::PictureCheckBox* dzwiek; // "odtwarzaj dźwięk"
+    widgets::PictureCheckBox* kom;    // "czytaj komunikat"
     QLineEdit* naglowek;      // "Tekst przed:"
     widgets::ClickLabel* zapisz_naglowek;
     QLineEdit* dod_opis;      // "Tekst po:"

@@ -18,6 +18,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/htmllabel.h"
 #include "widgets/minihtml.h"
+#include "widgets/minihtmldelegate.h"
 #include "widgets/picturecheckbox.h"
 #include "widgets/screenkit.h"
 
@@ -26,9 +27,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -57,19 +56,6 @@ namespace {
 const QString kCzcionkaUwag = QStringLiteral("CzcionkaUwag");
 const QString kCzcionkaUwagDoWyk = QStringLiteral("CzcionkaUwagDoWyk");
 const QColor kKolorRozmiaru = kolor_z_bgr(0x94FEC7);
-
-// Cells of the plan grid hold mini-HTML.
-class KomorkaHtml : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
-    {
-        const QVariant tlo = i.data(Qt::BackgroundRole);
-        if (tlo.isValid())
-            p->fillRect(o.rect, tlo.value<QBrush>());
-        widgets::paintMiniHtml(p, o.rect.adjusted(2, 2, -2, -2), i.data(Qt::DisplayRole).toString(), {}, o.font);
-    }
-};
 
 widgets::ClickLabel* przycisk(const QString& tekst, QWidget* rodzic, const char* nazwa)
 {
@@ -180,7 +166,7 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
     AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AdvStringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     AdvStringGrid1->setFocusPolicy(Qt::NoFocus);
-    AdvStringGrid1->setItemDelegate(new KomorkaHtml(AdvStringGrid1));
+    AdvStringGrid1->setItemDelegate(new widgets::MiniHtmlDelegate(AdvStringGrid1, {.margin = 2})); // cells hold mini-HTML
     {
         QFont f = AdvStringGrid1->font();
         f.setPixelSize(21);

@@ -64,11 +64,15 @@ void PictureCheckBox::refresh()
     setHtml(itemText(m_checked, m_text));
 }
 
+QString PictureCheckBox::stateTag(bool checked)
+{
+    return checked ? QStringLiteral("[@JEST:T]") : QStringLiteral("[@JEST:N]");
+}
+
 QString PictureCheckBox::itemText(bool checked, const QString& text)
 {
     return QStringLiteral("<p><img src=\"") + (checked ? kTicked : kEmpty) + QStringLiteral("\" valign=\"middle\"> ")
-           + escaped(text) + QStringLiteral("<!--[@JEST:") + (checked ? QStringLiteral("T") : QStringLiteral("N"))
-           + QStringLiteral("]--></p>");
+           + escaped(text) + QStringLiteral("<!--") + stateTag(checked) + QStringLiteral("--></p>");
 }
 
 QImage PictureCheckBox::picture(bool checked, int size)

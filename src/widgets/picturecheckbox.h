@@ -19,6 +19,9 @@ public:
     void toggle() { setChecked(!m_checked); }
     QString text() const { return m_text; }
     void setText(const QString& text);
+    // The hidden tag of its state: "[@JEST:T]" ticked, "[@JEST:N]" not.
+    QString tag() const { return stateTag(m_checked); }
+    static QString stateTag(bool checked);
 
     // The two pictures at a size (a ticked one in green on white, an empty one).
     static QImage picture(bool checked, int size);

@@ -9,18 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tr_wiad::Tr_wiad(QWidget* parent) : QDialog(parent)
+Tr_wiad::Tr_wiad(QWidget* parent) : OknoRcp(QStringLiteral("r_wiad"), QSize(661, 320), parent)
 {
-    setObjectName(QStringLiteral("r_wiad"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
-    setFixedSize(661, 320);
-    setAutoFillBackground(true);
     const QColor pomaranczowy = kolor_z_bgr(0x0078F0);
     {
         QPalette p = palette();
@@ -33,15 +26,7 @@ Tr_wiad::Tr_wiad(QWidget* parent) : QDialog(parent)
     auto* gora = new QHBoxLayout;
     zdarzenie = new QLabel(QStringLiteral("WIADOMOŚĆ"), this);
     zdarzenie->setObjectName(QStringLiteral("zdarzenie"));
-    {
-        QFont f = zdarzenie->font();
-        f.setBold(true);
-        f.setPixelSize(35);
-        zdarzenie->setFont(f);
-        QPalette p = zdarzenie->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        zdarzenie->setPalette(p);
-    }
+    styl_tytulu(zdarzenie);
     gora->addWidget(zdarzenie, 1);
     Image1 = new widgets::ClickLabel(QString(), this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -81,13 +66,8 @@ Tr_wiad::Tr_wiad(QWidget* parent) : QDialog(parent)
     wnetrze->addWidget(wiadomosc);
     uklad->addWidget(panel, 1);
 
-    progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setTextVisible(false);
-    progress->setFixedHeight(16);
-    progress->setStyleSheet(QStringLiteral("QProgressBar { background: white; border: none; }"
-                                           "QProgressBar::chunk { background: %1; }")
-                                .arg(pomaranczowy.name()));
+    progress = nowy_pasek();
+    progress->setStyleSheet(styl_paska(pomaranczowy));
     uklad->addWidget(progress);
 
     TimerProgress = new QTimer(this);
@@ -98,14 +78,8 @@ Tr_wiad::Tr_wiad(QWidget* parent) : QDialog(parent)
     connect(potwierdz, &widgets::ClickLabel::clicked, this, &Tr_wiad::potwierdzClick);
 }
 
-void Tr_wiad::showEvent(QShowEvent* e)
+void Tr_wiad::pokazane()
 {
-    QDialog::showEvent(e);
-    if (m_pokazany || e->spontaneous())
-        return;
-    m_pokazany = true;
-    if (QScreen* s = screen())
-        move(s->geometry().center() - rect().center());
     progress->setRange(0, 100);
     progress->setValue(100);
     TimerProgress->start();

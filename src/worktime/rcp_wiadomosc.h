@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "worktime/okno_rcp.h"
 
 class QLabel;
 class QProgressBar;
@@ -11,8 +11,9 @@ class ClickLabel;
 }
 
 // One message for the employee. It confirms itself after 100 ticks of 50 ms unless
-// the restart picture starts the count over; the result is always 1.
-class Tr_wiad : public QDialog {
+// the restart picture starts the count over; nothing but confirming dismisses it, so the
+// result is always 1.
+class Tr_wiad : public OknoRcp {
     Q_OBJECT
 public:
     explicit Tr_wiad(QWidget* parent = nullptr);
@@ -28,12 +29,6 @@ public:
     void Image1Click();
     void potwierdzClick();
 
-    // Nothing dismisses the message but confirming it.
-    void reject() override {}
-
 protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    bool m_pokazany = false;
+    void pokazane() override;
 };

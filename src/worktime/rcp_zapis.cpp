@@ -10,18 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tr_zapis::Tr_zapis(QWidget* parent) : QDialog(parent)
+Tr_zapis::Tr_zapis(QWidget* parent) : OknoRcp(QStringLiteral("r_zapis"), QSize(546, 148), parent)
 {
-    setObjectName(QStringLiteral("r_zapis"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
-    setFixedSize(546, 148);
-    setAutoFillBackground(true);
     czas = [] { return czas_serwera(); };
 
     auto* uklad = new QVBoxLayout(this);
@@ -50,15 +43,7 @@ Tr_zapis::Tr_zapis(QWidget* parent) : QDialog(parent)
     zdarzenie->setWordWrap(true);
     zdarzenie->setAlignment(Qt::AlignCenter);
     zdarzenie->setAutoFillBackground(true);
-    {
-        QFont f = zdarzenie->font();
-        f.setBold(true);
-        f.setPixelSize(35);
-        zdarzenie->setFont(f);
-        QPalette p = zdarzenie->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        zdarzenie->setPalette(p);
-    }
+    styl_tytulu(zdarzenie);
     wiersz->addWidget(zdarzenie, 1);
 
     anulacja = new widgets::ClickLabel(QString(), this);
@@ -67,10 +52,7 @@ Tr_zapis::Tr_zapis(QWidget* parent) : QDialog(parent)
     anulacja->setFixedSize(106, 106);
     wiersz->addWidget(anulacja);
 
-    progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setTextVisible(false);
-    progress->setFixedHeight(16);
+    progress = nowy_pasek();
     uklad->addWidget(progress);
 
     TimerZapis = new QTimer(this);
@@ -117,19 +99,11 @@ void Tr_zapis::PokazZdarzenie()
     pz.setColor(QPalette::Window, kolor);
     pz.setColor(QPalette::WindowText, Qt::white);
     zdarzenie->setPalette(pz);
-    progress->setStyleSheet(QStringLiteral("QProgressBar { background: white; border: none; }"
-                                           "QProgressBar::chunk { background: %1; }")
-                                .arg(kolor.name()));
+    progress->setStyleSheet(styl_paska(kolor));
 }
 
-void Tr_zapis::showEvent(QShowEvent* e)
+void Tr_zapis::pokazane()
 {
-    QDialog::showEvent(e);
-    if (m_pokazany || e->spontaneous())
-        return;
-    m_pokazany = true;
-    if (QScreen* s = screen()) // centred on the screen
-        move(s->geometry().center() - rect().center());
     PokazZdarzenie();
     progress->setRange(0, 100);
     progress->setValue(100);

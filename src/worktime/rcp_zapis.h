@@ -1,7 +1,8 @@
 #pragma once
 
+#include "worktime/okno_rcp.h"
+
 #include <QDateTime>
-#include <QDialog>
 #include <QString>
 #include <functional>
 
@@ -17,7 +18,7 @@ class ClickLabel;
 // countdown bar; cancel is possible for 1.7 s, then the event is written, replacing
 // the employee's latest event when that lies inside the station's correction window.
 // Result 1 = written, 2 = cancelled or the write failed.
-class Tr_zapis : public QDialog {
+class Tr_zapis : public OknoRcp {
     Q_OBJECT
 public:
     explicit Tr_zapis(QWidget* parent = nullptr);
@@ -45,13 +46,9 @@ public:
     // changed when either fails.
     bool ZapiszZdarzenie();
 
-    // No key closes the strip.
-    void reject() override {}
-
 protected:
-    void showEvent(QShowEvent* e) override;
+    void pokazane() override;
 
 private:
     bool m_zapis = false; // the write has started: cancel is over
-    bool m_pokazany = false;
 };

@@ -221,6 +221,39 @@ TEST_F(GridTest, PageModeFollowsTheDatasetBothWays)
     EXPECT_EQ(grid->Row(), 1);
 }
 
+// The screens' list of records: set up while the form is built, it shows the titles over a
+// record a row once loaded, with the indicator, and follows the dataset.
+TEST_F(GridTest, RecordListShowsTitlesOverARecordARow)
+{
+    ds->setSql(kPatients);
+    ds->open();
+    grid = std::make_unique<TDBAdvStringGrid>();
+    grid->resize(400, 300);
+    grid->BeginRecordList(2);
+    TStringGridField* f = grid->Fields().Add();
+    f->setFieldName(QStringLiteral("ID"));
+    f->setTitle(QStringLiteral("Nr"));
+    grid->Fields().Add()->setFieldName(QStringLiteral("opis"));
+    grid->setDataSource(ds.get());
+    EXPECT_TRUE(grid->IsLoading());
+    grid->Loaded();
+    EXPECT_FALSE(grid->IsLoading());
+    EXPECT_TRUE(grid->PageMode());
+    EXPECT_EQ(grid->DataMapMode(), dmRow);
+    EXPECT_TRUE(grid->KeepLinked());
+    EXPECT_TRUE(grid->ShowIndicator());
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->FixedCols(), 0);
+    EXPECT_EQ(grid->ColCount(), 2);
+    const int n = ds->recordCount();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(grid->RowCount(), n + 1);
+    EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Nr"));
+    EXPECT_EQ(grid->Cells(0, 1), ds->text(0, ds->fieldIndex(QStringLiteral("ID"))));
+    ds->setRecNo(2);
+    EXPECT_EQ(grid->Row(), 3);
+}
+
 TEST_F(GridTest, EmptyDatasetShowsOneEmptyRowAndClosingKeepsTitles)
 {
     makeGrid();

@@ -18,6 +18,7 @@
 #include "treatment/prac_info.h"
 #include "treatment/wyslij_przywolanie.h"
 #include "widgets/clicklabel.h"
+#include "widgets/picturecheckbox.h"
 
 #include <QFile>
 #include <QFocusEvent>
@@ -143,8 +144,8 @@ TEST_F(PrzywolanieTest, IndividualNoticeOfOnePerson)
     EXPECT_EQ(o->urzadzenie().uuid, "TAB-HYDRO-01");
     EXPECT_EQ(o->urzadzenie().adres, "127.0.0.1");
     EXPECT_TRUE(pytania.isEmpty());
-    EXPECT_TRUE(o->dzwiek->zaznaczone());
-    EXPECT_TRUE(o->kom->zaznaczone());
+    EXPECT_TRUE(o->dzwiek->isChecked());
+    EXPECT_TRUE(o->kom->isChecked());
     EXPECT_EQ(o->kom->tag(), "[@JEST:T]");
     EXPECT_EQ(o->CzasOpoznienia(), "0");
     EXPECT_EQ(o->PobierzCzasWyswietlania(), "5");
@@ -271,8 +272,8 @@ TEST(Literuj, LettersAreFollowedByAnAmpersand)
 TEST_F(PrzywolanieTest, ChoicesReachTheNotice)
 {
     auto o = otworz(1, "AB12");
-    emit o->dzwiek->podpis->clicked();
-    emit o->kom->pole->clicked();
+    emit o->dzwiek->clicked();
+    emit o->kom->clicked();
     EXPECT_EQ(o->kom->tag(), "[@JEST:N]");
     emit o->opoz2m->clicked();
     emit o->wysw1m->clicked();
@@ -286,7 +287,7 @@ TEST_F(PrzywolanieTest, ChoicesReachTheNotice)
     EXPECT_EQ(k.value("czasWysw").toString(), "60");
     EXPECT_EQ(k.keys().size(), 6);
 
-    emit o->kom->podpis->clicked();
+    emit o->kom->clicked();
     const struct {
         widgets::ClickLabel* opoz;
         widgets::ClickLabel* wysw;

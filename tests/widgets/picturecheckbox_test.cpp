@@ -24,6 +24,7 @@ TEST(PictureCheckBoxTest, StateShowsAsPictureAndTag)
     box.resize(box.sizeHint());
     EXPECT_FALSE(box.isChecked());
     EXPECT_EQ(box.html(), QStringLiteral("<p><img src=\"niezaznaczony1\" valign=\"middle\"> wyłącz komputer<!--[@JEST:N]--></p>"));
+    EXPECT_EQ(box.tag(), QStringLiteral("[@JEST:N]"));
     EXPECT_EQ(countGreen(box.grab().toImage().convertToFormat(QImage::Format_ARGB32)), 0);
     QSignalSpy spy(&box, &PictureCheckBox::toggled);
     box.setChecked(true);
@@ -31,6 +32,7 @@ TEST(PictureCheckBoxTest, StateShowsAsPictureAndTag)
     ASSERT_EQ(spy.count(), 1) << "setting the same state again says nothing";
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_EQ(box.html(), QStringLiteral("<p><img src=\"zaznaczony1\" valign=\"middle\"> wyłącz komputer<!--[@JEST:T]--></p>"));
+    EXPECT_EQ(box.tag(), QStringLiteral("[@JEST:T]"));
     // The tick is drawn, inside the picture at the left.
     const QImage img = box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_GT(countGreen(img.copy(0, 0, 30, img.height())), 10);
