@@ -330,7 +330,8 @@ Ttryb_stolowka::Ttryb_stolowka(QWidget* parent) : TEkranKarty(parent)
 
     pokaz_info = [](Tstol_info& okno) { return pokaz_podrzedny(okno); };
     pokaz_pokoj = [](Tstol_pok_info& okno) {
-        okno.showMaximized();
+        // Over the whole screen: without a window manager a request to maximise changes nothing.
+        widgets::coverScreen(&okno);
         return okno.exec();
     };
 }

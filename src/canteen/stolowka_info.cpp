@@ -167,7 +167,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     widgets::setBackground(szczegoly, kolor_z_bgr(0xF4F4F4));
     auto* siatka = new QGridLayout(szczegoly);
     siatka->setContentsMargins(8, 2, 8, 2);
-    siatka->setVerticalSpacing(0);
+    siatka->setVerticalSpacing(4); // a value in two lines stays apart from the next one
     const QColor bordo = kolor_z_bgr(0x000080);
     const struct {
         const char* podpis;
@@ -187,6 +187,9 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     for (const auto& p : pola) {
         siatka->addWidget(etykieta(szczegoly, "", QString::fromUtf8(p.podpis), 21, false), p.wiersz, p.kolumna);
         *p.wartosc = etykieta(szczegoly, p.nazwa, QString(), 21, true, p.bordowa ? bordo : QColor());
+        // A long value (a stay type, a building's name) takes a second line instead of being
+        // cut off under the next column.
+        (*p.wartosc)->setWordWrap(true);
         siatka->addWidget(*p.wartosc, p.wiersz, p.kolumna + 1);
     }
     siatka->setColumnStretch(1, 1);
