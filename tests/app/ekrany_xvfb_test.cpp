@@ -628,7 +628,8 @@ std::vector<std::pair<int, int>> kolumny_znakow(const QImage& img, const QRect& 
 }
 
 // The patient's stay lines under the name bar (stay type, dates, duty room) are read at arm's
-// length like the day plan: each at least 14 pixels from the tops of its letters to the tails.
+// length like the day plan: each at least 15 pixels from the tops of its letters to the tails
+// (the lines of 12-pixel type stand 10 to 13).
 void linie_pobytu(EkranyXvfb&, const QImage& img)
 {
     const QRect nazwisko = blok(img, gora(img), kGranat, 100);
@@ -636,7 +637,7 @@ void linie_pobytu(EkranyXvfb&, const QImage& img)
     const auto linie = wiersze_znakow(img, QRect(nazwisko.left(), nazwisko.bottom() + 2, 400, 200), 2, ciemny);
     ASSERT_GE(linie.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_GE(linie[i].second - linie[i].first + 1, 14) << "a stay line at y " << linie[i].first;
+        EXPECT_GE(linie[i].second - linie[i].first + 1, 15) << "a stay line at y " << linie[i].first;
 }
 
 // A list that fits its screen shows no page arrows beside it.
@@ -818,14 +819,14 @@ std::pair<QRect, QRect> strzalki_kalendarza(const QImage& img)
 }
 
 // The calendar's month arrows are big enough to find and touch: glyphs at least 14 pixels
-// high. The name days under the panel are at least 14 pixels high too.
+// high. The name days under the panel stand at least 16 pixels high (13 in 13-pixel type).
 void kalendarz_czytelny(EkranyXvfb&, const QImage& img)
 {
     const auto [poprzedni, nastepny] = strzalki_kalendarza(img);
     for (const QRect& r : {poprzedni, nastepny})
         EXPECT_GE(wysokosc_tekstu(img, r, ciemny), 14) << "a month arrow's glyph at x " << r.x();
     const QRect panel = blok(img, caly_ekran(img), kNiebo, 300);
-    EXPECT_GE(wysokosc_tekstu(img, QRect(panel.left() + 2, panel.bottom() - 32, 300, 30), ciemny), 14) << "the name days";
+    EXPECT_GE(wysokosc_tekstu(img, QRect(panel.left() + 2, panel.bottom() - 32, 300, 30), ciemny), 16) << "the name days";
 }
 
 std::vector<Ekran> rcp_ekrany()
