@@ -627,6 +627,16 @@ std::vector<std::pair<int, int>> kolumny_znakow(const QImage& img, const QRect& 
     return wynik;
 }
 
+// How many pixels of a rectangle differ between two screenshots.
+int rozne_piksele(const QImage& a, const QImage& b, const QRect& r)
+{
+    int ile = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ile += a.pixel(x, y) != b.pixel(x, y);
+    return ile;
+}
+
 // The patient's stay lines under the name bar (stay type, dates, duty room) are read at arm's
 // length like the day plan: each at least 15 pixels from the tops of its letters to the tails
 // (the lines of 12-pixel type stand 10 to 13).
@@ -689,6 +699,22 @@ Ekran notatki(const char* nazwa)
             uwagi, {}, true};
 }
 
+QRect caly_ekran(const QImage& img) { return QRect(0, 0, img.width(), img.height()); }
+
+// A touch on the middle of what a colour covers in a part of the screen.
+Ekran dotknij_koloru(const char* nazwa, std::function<QRect(const QImage&)> gdzie, QRgb kolor,
+                     std::function<bool(const QImage&)> gotowy, std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {},
+                     bool okno = false)
+{
+    return {nazwa,
+            [gdzie = std::move(gdzie), kolor](EkranyXvfb& t, const QImage& img) {
+                const QRect r = obszar(img, gdzie(img), kolor);
+                ASSERT_FALSE(r.isEmpty()) << "nothing of the colour to touch";
+                t.dotknij(r.center());
+            },
+            std::move(gotowy), std::move(sprawdz), okno};
+}
+
 // ---- the canteen ----
 
 const QRgb kNiebo = qRgb(166, 202, 240);     // the canteen's panels, the work-time clock's panel
@@ -696,9 +722,7 @@ const QRgb kCzerwony = qRgb(221, 0, 0);      // the canteen's cancel pictures an
 const QRgb kPomarancz = qRgb(255, 128, 0);   // the canteen's room button
 const QRgb kPotwierdz = qRgb(68, 168, 68);   // the meal check's confirm picture
 const QRgb kMorski = qRgb(0, 102, 153);      // the service sale's name bar
-const QRgb kTlo_szczegolow = qRgb(0xF4, 0xF4, 0xF4); // the meal check's details
-
-QRect caly_ekran(const QImage& img) { return QRect(0, 0, img.width(), img.height()); }
+const QRgb kSzczegoly = qRgb(0xF4, 0xF4, 0xF4); // the meal check's details
 
 // The meal check of one patient: its confirm picture.
 bool kontrola(const QImage& img)
@@ -738,7 +762,7 @@ bool usluga_kuracjusza(const QImage& img)
 // captions begin where the first line's second part begins, the leftmost of the lines'.
 void wartosci_cale(EkranyXvfb&, const QImage& img)
 {
-    const QRect panel = blok(img, caly_ekran(img), kTlo_szczegolow, 200);
+    const QRect panel = blok(img, caly_ekran(img), kSzczegoly, 200);
     ASSERT_FALSE(panel.isEmpty()) << "no details panel";
     const auto linie = wiersze_znakow(img, panel, 4, ciemny); // accents over capitals belong to their line
     ASSERT_GE(linie.size(), 4u);
@@ -758,17 +782,17 @@ void wartosci_cale(EkranyXvfb&, const QImage& img)
     }
 }
 
-Ekran dotknij_koloru(const char* nazwa, std::function<QRect(const QImage&)> gdzie, QRgb kolor,
-                     std::function<bool(const QImage&)> gotowy, std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {},
-                     bool okno = false)
+// The canteen's bottom bar: its version label, dark left of the white logo, is read and
+// double-touched by the service staff: figures at least 12 pixels high (9 in 12-pixel type).
+void wersja_stolowki(EkranyXvfb& t, const QImage& img)
 {
-    return {nazwa,
-            [gdzie = std::move(gdzie), kolor](EkranyXvfb& t, const QImage& img) {
-                const QRect r = obszar(img, gdzie(img), kolor);
-                ASSERT_FALSE(r.isEmpty()) << "nothing of the colour to touch";
-                t.dotknij(r.center());
-            },
-            std::move(gotowy), std::move(sprawdz), okno};
+    const QRect pas(t.W / 2, t.H - 44, t.W / 2, 40);
+    const auto logo = kolumny(img, pas, kBialy, 7);
+    ASSERT_FALSE(logo.empty()) << "no logo in the bottom bar";
+    const auto teksty = kolumny_znakow(img, QRect(pas.left(), pas.top(), logo.back().first - pas.left(), pas.height()), 7, ciemny);
+    ASSERT_FALSE(teksty.empty()) << "no version label in the bottom bar";
+    const auto& w = teksty.back();
+    EXPECT_GE(wysokosc_tekstu(img, QRect(w.first, pas.top(), w.second - w.first + 1, pas.height()), ciemny), 12) << "the version label";
 }
 
 // The canteen station's walk: the canteen screen, a patient's meal check, a room's list
@@ -777,7 +801,11 @@ std::vector<Ekran> stolowka_ekrany()
 {
     return {
         Ekran{"main", {}, glowny, zegar_caly},
-        karta("canteen", "$$3", stolowka, zegar_caly),
+        karta("canteen", "$$3", stolowka,
+              [](EkranyXvfb& t, const QImage& img) {
+                  zegar_caly(t, img);
+                  wersja_stolowki(t, img);
+              }),
         Ekran{"meal-check", [](EkranyXvfb& t, const QImage&) { t.karta(QStringLiteral("$Z93")); }, kontrola, wartosci_cale, true},
         dotknij_koloru(
             "canteen-again", [](const QImage& img) { return QRect(0, 60, img.width() - 190, img.height() - 120); }, kCzerwony, stolowka),
@@ -844,11 +872,8 @@ std::vector<Ekran> rcp_ekrany()
          rcp,
          [](EkranyXvfb& t, const QImage& img) {
              const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300).adjusted(45, 0, -45, 0);
-             int rozne = 0;
-             for (int y = c.top(); y < c.top() + 38; ++y)
-                 for (int x = c.left(); x <= c.right(); ++x)
-                     rozne += img.pixel(x, y) != t.przed.pixel(x, y);
-             EXPECT_GT(rozne, 50) << "the calendar did not turn to the next month";
+             EXPECT_GT(rozne_piksele(img, t.przed, QRect(c.left(), c.top(), c.width(), 38)), 50)
+                 << "the calendar did not turn to the next month";
          }},
         // an exit shows the waiting message first
         dotknij_koloru("message", [](const QImage& img) { return caly_ekran(img); }, kWyjscie, wiadomosc, {}, true),
@@ -931,12 +956,7 @@ std::vector<Przypadek> przypadki()
            },
            partia,
            [](EkranyXvfb& t, const QImage& img) {
-               const QRect r = wiersze_listy(t);
-               int rozne = 0;
-               for (int y = r.top(); y <= r.bottom(); ++y)
-                   for (int x = r.left(); x <= r.right(); ++x)
-                       rozne += img.pixel(x, y) != t.przed.pixel(x, y);
-               EXPECT_GT(rozne, 1000) << "the page arrow did not move the list";
+               EXPECT_GT(rozne_piksele(img, t.przed, wiersze_listy(t)), 1000) << "the page arrow did not move the list";
            }}}},
         // The same in high contrast: the choice and the batch list follow the treatment
         // screen's scheme.
