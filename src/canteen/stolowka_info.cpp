@@ -133,7 +133,10 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("stol_info"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
-    setFixedSize(830, 379);
+    // As wide as the smallest kiosk screen allows: a stay type and a meal of the diet's own
+    // name each fit in at most two lines beside their captions.
+    constexpr int szerokosc = 1000;
+    setFixedSize(szerokosc, 379);
     widgets::setBackground(this, QColor(166, 202, 240)); // sky blue
 
     auto* glowny = new QVBoxLayout(this);
@@ -199,7 +202,8 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     PanelPotw = new QWidget(this);
     PanelPotw->setObjectName(QStringLiteral("PanelPotw"));
     widgets::setBackground(PanelPotw, Qt::white);
-    PanelPotw->setFixedSize(814, 125);
+    const int szerokosc_potw = szerokosc - 16;
+    PanelPotw->setFixedSize(szerokosc_potw, 125);
     uwaga = etykieta(PanelPotw, "uwaga", QStringLiteral("Ostrzeżenie"), 33, true, kolor_z_bgr(0x0000DD));
     uwaga->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pytanie = etykieta(PanelPotw, "pytanie", QStringLiteral("Czy chcesz potwierdzić?"), 33, true, kolor_z_bgr(0x525252));
@@ -209,11 +213,11 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     Image4 = new widgets::ClickLabel(QString(), PanelPotw);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setPixmap(obraz_stolowki(QStringLiteral("potwierdz"), 106));
-    Image4->setGeometry(814 - 2 * 106 - 16, 10, 106, 106);
+    Image4->setGeometry(szerokosc_potw - 2 * 106 - 16, 10, 106, 106);
     Image3 = new widgets::ClickLabel(QString(), PanelPotw);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setPixmap(obraz_stolowki(QStringLiteral("anuluj"), 106));
-    Image3->setGeometry(814 - 106 - 8, 10, 106, 106);
+    Image3->setGeometry(szerokosc_potw - 106 - 8, 10, 106, 106);
     connect(Image4, &widgets::ClickLabel::clicked, this, &Tstol_info::Image4Click);
     connect(Image3, &widgets::ClickLabel::clicked, this, &Tstol_info::Image3Click);
     glowny->addWidget(PanelPotw);

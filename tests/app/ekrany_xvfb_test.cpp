@@ -720,15 +720,14 @@ Ekran dotknij_koloru(const char* nazwa, std::function<QRect(const QImage&)> gdzi
 const QRgb kNiebo = qRgb(166, 202, 240);     // the canteen's panels, the work-time clock's panel
 const QRgb kCzerwony = qRgb(221, 0, 0);      // the canteen's cancel pictures and its service button
 const QRgb kPomarancz = qRgb(255, 128, 0);   // the canteen's room button
-const QRgb kPotwierdz = qRgb(68, 168, 68);   // the meal check's confirm picture
 const QRgb kMorski = qRgb(0, 102, 153);      // the service sale's name bar
 const QRgb kSzczegoly = qRgb(0xF4, 0xF4, 0xF4); // the meal check's details
 
-// The meal check of one patient: its confirm picture.
+// The meal check of one patient: its details panel.
 bool kontrola(const QImage& img)
 {
     int wiersze = 0;
-    blok(img, caly_ekran(img), kPotwierdz, 60, &wiersze);
+    blok(img, caly_ekran(img), kSzczegoly, 200, &wiersze);
     return wiersze >= 20;
 }
 // The canteen screen: its right panel's margin sky blue down the display, no meal check open.
@@ -780,6 +779,9 @@ void wartosci_cale(EkranyXvfb&, const QImage& img)
         const auto przed = kolumny_znakow(img, QRect(prawa - 10, l.first, 10, l.second - l.first + 1), 0, ciemny);
         EXPECT_TRUE(przed.empty()) << "the line at y " << l.first << " runs into the right column at x " << prawa;
     }
+    // Nor is a line cut at the top or the bottom: each stands as high as a capital at least.
+    for (const auto& l : wiersze_znakow(img, panel, 3, ciemny))
+        EXPECT_GE(l.second - l.first + 1, 12) << "the line at y " << l.first << " is cut short";
 }
 
 // The canteen's bottom bar: its version label, dark left of the white logo, is read and
@@ -795,6 +797,13 @@ void wersja_stolowki(EkranyXvfb& t, const QImage& img)
     EXPECT_GE(wysokosc_tekstu(img, QRect(w.first, pas.top(), w.second - w.first + 1, pas.height()), ciemny), 12) << "the version label";
 }
 
+// Where the meal check's cancel picture lies: on the question's panel under the details.
+QRect anuluj_kontrole(const QImage& img)
+{
+    const QRect panel = blok(img, caly_ekran(img), kSzczegoly, 200);
+    return QRect(panel.left(), panel.bottom() + 1, panel.width(), 125);
+}
+
 // The canteen station's walk: the canteen screen, a patient's meal check, a room's list
 // through the on-screen keyboard, the service sale with a patient.
 std::vector<Ekran> stolowka_ekrany()
@@ -807,8 +816,10 @@ std::vector<Ekran> stolowka_ekrany()
                   wersja_stolowki(t, img);
               }),
         Ekran{"meal-check", [](EkranyXvfb& t, const QImage&) { t.karta(QStringLiteral("$Z93")); }, kontrola, wartosci_cale, true},
-        dotknij_koloru(
-            "canteen-again", [](const QImage& img) { return QRect(0, 60, img.width() - 190, img.height() - 120); }, kCzerwony, stolowka),
+        dotknij_koloru("canteen-again", anuluj_kontrole, kCzerwony, stolowka),
+        // a meal already eaten, of the diet's own name, by a patient of a long stay type
+        Ekran{"meal-used", [](EkranyXvfb& t, const QImage&) { t.karta(QStringLiteral("$Z91")); }, kontrola, wartosci_cale, true},
+        dotknij_koloru("canteen-again2", anuluj_kontrole, kCzerwony, stolowka),
         {"room",
          [](EkranyXvfb& t, const QImage& img) {
              const QRect r = obszar(img, caly_ekran(img), kPomarancz);
