@@ -122,18 +122,18 @@ ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QLis
 
 void arrowsWhileScrollable(const ListColumn& column, QAbstractScrollArea* list)
 {
+    for (ClickLabel* arrow : {column.pageUp, column.pageDown}) {
+        QSizePolicy policy = arrow->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        arrow->setSizePolicy(policy);
+    }
     QScrollBar* bar = list->verticalScrollBar();
     const QPointer<ClickLabel> up(column.pageUp), down(column.pageDown);
     auto follow = [up, down, bar] {
         const bool scrolls = bar->maximum() > bar->minimum();
-        for (ClickLabel* arrow : {up.data(), down.data()}) {
-            if (!arrow)
-                continue;
-            QSizePolicy policy = arrow->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            arrow->setSizePolicy(policy);
-            arrow->setVisible(scrolls);
-        }
+        for (ClickLabel* arrow : {up.data(), down.data()})
+            if (arrow)
+                arrow->setVisible(scrolls);
     };
     QObject::connect(bar, &QScrollBar::rangeChanged, list, follow);
     follow();

@@ -509,7 +509,9 @@ void Tr_info::resizeEvent(QResizeEvent* e)
     QDialog::resizeEvent(e);
     // The window's green ground shows as a frame of at least 8 pixels around the panel.
     constexpr int brzeg = 8;
-    const QSize panel = QSize(1050, 640).boundedTo(size() - QSize(2 * brzeg, 2 * brzeg)).expandedTo(PanelKuracjusz->minimumSizeHint());
+    const QSize panel = PanelKuracjusz->maximumSize()
+                            .boundedTo(size() - QSize(2 * brzeg, 2 * brzeg))
+                            .expandedTo(PanelKuracjusz->minimumSizeHint());
     PanelKuracjusz->resize(panel);
     PanelKuracjusz->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
 }
