@@ -306,6 +306,12 @@ Ttryb_stolowka::Ttryb_stolowka(QWidget* parent) : TEkranKarty(parent)
     ld->addWidget(Czas, 1);
     wersja = new widgets::ClickLabel(kWersja, dol);
     wersja->setObjectName(QStringLiteral("wersja"));
+    {
+        // Read and double-touched by the service staff: as large as the main screen's.
+        QFont f = wersja->font();
+        f.setPixelSize(18);
+        wersja->setFont(f);
+    }
     connect(wersja, &widgets::ClickLabel::doubleClicked, this, &Ttryb_stolowka::wersjaDblClick);
     ld->addWidget(wersja);
     ld->addSpacing(6);
@@ -330,7 +336,8 @@ Ttryb_stolowka::Ttryb_stolowka(QWidget* parent) : TEkranKarty(parent)
 
     pokaz_info = [](Tstol_info& okno) { return pokaz_podrzedny(okno); };
     pokaz_pokoj = [](Tstol_pok_info& okno) {
-        okno.showMaximized();
+        // Over the whole screen: without a window manager a request to maximise changes nothing.
+        widgets::coverScreen(&okno);
         return okno.exec();
     };
 }

@@ -133,7 +133,10 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("stol_info"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
-    setFixedSize(830, 379);
+    // As wide as the smallest kiosk screen allows: a stay type and a meal of the diet's own
+    // name each fit in at most two lines beside their captions.
+    constexpr int szerokosc = 1000;
+    setFixedSize(szerokosc, 379);
     widgets::setBackground(this, QColor(166, 202, 240)); // sky blue
 
     auto* glowny = new QVBoxLayout(this);
@@ -167,7 +170,7 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     widgets::setBackground(szczegoly, kolor_z_bgr(0xF4F4F4));
     auto* siatka = new QGridLayout(szczegoly);
     siatka->setContentsMargins(8, 2, 8, 2);
-    siatka->setVerticalSpacing(0);
+    siatka->setVerticalSpacing(4); // a value in two lines stays apart from the next one
     const QColor bordo = kolor_z_bgr(0x000080);
     const struct {
         const char* podpis;
@@ -187,6 +190,9 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     for (const auto& p : pola) {
         siatka->addWidget(etykieta(szczegoly, "", QString::fromUtf8(p.podpis), 21, false), p.wiersz, p.kolumna);
         *p.wartosc = etykieta(szczegoly, p.nazwa, QString(), 21, true, p.bordowa ? bordo : QColor());
+        // A long value (a stay type, a building's name) takes a second line instead of being
+        // cut off under the next column.
+        (*p.wartosc)->setWordWrap(true);
         siatka->addWidget(*p.wartosc, p.wiersz, p.kolumna + 1);
     }
     siatka->setColumnStretch(1, 1);
@@ -196,7 +202,8 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     PanelPotw = new QWidget(this);
     PanelPotw->setObjectName(QStringLiteral("PanelPotw"));
     widgets::setBackground(PanelPotw, Qt::white);
-    PanelPotw->setFixedSize(814, 125);
+    const int szerokosc_potw = szerokosc - 16;
+    PanelPotw->setFixedSize(szerokosc_potw, 125);
     uwaga = etykieta(PanelPotw, "uwaga", QStringLiteral("Ostrzeżenie"), 33, true, kolor_z_bgr(0x0000DD));
     uwaga->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pytanie = etykieta(PanelPotw, "pytanie", QStringLiteral("Czy chcesz potwierdzić?"), 33, true, kolor_z_bgr(0x525252));
@@ -206,11 +213,11 @@ Tstol_info::Tstol_info(QWidget* parent) : QDialog(parent)
     Image4 = new widgets::ClickLabel(QString(), PanelPotw);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setPixmap(obraz_stolowki(QStringLiteral("potwierdz"), 106));
-    Image4->setGeometry(814 - 2 * 106 - 16, 10, 106, 106);
+    Image4->setGeometry(szerokosc_potw - 2 * 106 - 16, 10, 106, 106);
     Image3 = new widgets::ClickLabel(QString(), PanelPotw);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setPixmap(obraz_stolowki(QStringLiteral("anuluj"), 106));
-    Image3->setGeometry(814 - 106 - 8, 10, 106, 106);
+    Image3->setGeometry(szerokosc_potw - 106 - 8, 10, 106, 106);
     connect(Image4, &widgets::ClickLabel::clicked, this, &Tstol_info::Image4Click);
     connect(Image3, &widgets::ClickLabel::clicked, this, &Tstol_info::Image3Click);
     glowny->addWidget(PanelPotw);

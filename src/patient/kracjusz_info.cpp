@@ -187,12 +187,17 @@ Tk_info::Tk_info(QWidget* parent) : TEkranKarty(parent, false)
         imienazwisko->setFont(f);
     }
     dane->addWidget(imienazwisko);
+    // The stay lines in the day plan's type: read at arm's length like the rest of the screen.
+    QFont linia(QStringLiteral("Tahoma"));
+    linia.setPixelSize(21);
     auto wiersz = [&](const QString& podpis, QLabel*& wartosc, const char* nazwa) {
         auto* h = new QHBoxLayout;
         auto* p = new QLabel(podpis, this);
+        p->setFont(linia);
         h->addWidget(p);
         wartosc = new QLabel(this);
         wartosc->setObjectName(QLatin1String(nazwa));
+        wartosc->setFont(linia);
         h->addWidget(wartosc, 1);
         dane->addLayout(h);
         return p;

@@ -64,6 +64,8 @@ Tlista_do_zatw::Tlista_do_zatw(QWidget* parent, const UstawieniaStacji* ustawien
     Image8 = kolumna.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
     srodek->addLayout(kolumna.layout);
+    // Arrows only where there is something to page to: one or two patients fit on the list.
+    widgets::arrowsWhileScrollable(kolumna, lista_w);
     glowny->addWidget(PanelSrodek, 1);
 
     PanelDol = new QWidget(this);

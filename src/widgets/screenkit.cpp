@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -117,6 +118,25 @@ ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QLis
     QPointer<QWidget> guarded(list);
     return listColumn([guarded, step] { return ListTarget{guarded.data(), step}; }, parent, buttonSize, middle,
                       std::move(afterPage));
+}
+
+void arrowsWhileScrollable(const ListColumn& column, QAbstractScrollArea* list)
+{
+    for (ClickLabel* arrow : {column.pageUp, column.pageDown}) {
+        QSizePolicy policy = arrow->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        arrow->setSizePolicy(policy);
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    const QPointer<ClickLabel> up(column.pageUp), down(column.pageDown);
+    auto follow = [up, down, bar] {
+        const bool scrolls = bar->maximum() > bar->minimum();
+        for (ClickLabel* arrow : {up.data(), down.data()})
+            if (arrow)
+                arrow->setVisible(scrolls);
+    };
+    QObject::connect(bar, &QScrollBar::rangeChanged, list, follow);
+    follow();
 }
 
 ScreenColors screenColors(bool highContrast)

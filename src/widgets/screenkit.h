@@ -11,6 +11,7 @@
 QColor kolor_z_bgr(quint32 bbggrr);
 
 class QAbstractItemView;
+class QAbstractScrollArea;
 class QHBoxLayout;
 class QTabWidget;
 class QVBoxLayout;
@@ -70,6 +71,11 @@ ListColumn listColumn(QWidget* list, QWidget* parent, int buttonSize, const QLis
 // The same beside pages of lists: each touch moves the list `target` names at that moment.
 ListColumn listColumn(std::function<ListTarget()> target, QWidget* parent, int buttonSize,
                       const QList<QWidget*>& middle = {}, std::function<void()> afterPage = {});
+
+// Shows the column's arrows only while the list has rows out of view (its vertical range is
+// not empty), following every change of that range. The hidden arrows keep their room, so
+// the list keeps its width.
+void arrowsWhileScrollable(const ListColumn& column, QAbstractScrollArea* list);
 
 // The colours of the screens, normal or high-contrast (black ground, yellow text).
 struct ScreenColors {

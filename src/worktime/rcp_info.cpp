@@ -106,7 +106,9 @@ Tr_info::Tr_info(QWidget* parent) : QDialog(parent)
     PanelKuracjusz = new QWidget(this);
     PanelKuracjusz->setObjectName(QStringLiteral("PanelKuracjusz"));
     widgets::setBackground(PanelKuracjusz, kolor_z_bgr(0xF0CAA6));
-    PanelKuracjusz->setFixedSize(1050, 640);
+    // The design size at most; a smaller screen takes the panel as far as it fits.
+    PanelKuracjusz->setMaximumSize(1050, 640);
+    PanelKuracjusz->resize(1050, 640);
     auto* panel = new QVBoxLayout(PanelKuracjusz);
     panel->setContentsMargins(8, 8, 8, 8);
 
@@ -186,13 +188,19 @@ Tr_info::Tr_info(QWidget* parent) : QDialog(parent)
     kal->todayColor = kolor_z_bgr(0xFCEBDC);
     kal->captionColor = kolor_z_bgr(0xFCEBDC);
     kal->captionColorTo = kolor_z_bgr(0xFCDBC1);
+    // The month arrows' glyphs as large as their buttons take, to be found and touched.
+    for (QToolButton* b : {kal->previousButton(), kal->nextButton()}) {
+        QFont f = b->font();
+        f.setPixelSize(26);
+        b->setFont(f);
+    }
     kal->previousButton()->setToolTip(QStringLiteral("Poprzedni miesiąc"));
     kal->nextButton()->setToolTip(QStringLiteral("Następny miesiąc"));
     kal->onDayDraw = [this](QPainter& p, const QRect& r, const QDate& d) { kalDayDraw(p, r, d); };
     connect(kal, &widgets::MonthView::dateChanged, this, &Tr_info::kalDateChange);
     prawa->addWidget(kal, 1);
 
-    imieniny = etykieta(PanelKuracjusz, "imieniny", QString(), 13, true);
+    imieniny = etykieta(PanelKuracjusz, "imieniny", QString(), 18, true);
     panel->addWidget(imieniny);
 
     // The queries run on the data module's default transaction, which the card request commits.
@@ -489,10 +497,23 @@ void Tr_info::kalDayDraw(QPainter& p, const QRect& r, const QDate& dzien)
     }
 }
 
+void Tr_info::setVisible(bool visible)
+{
+    if (visible && isWindow() && !isVisible())
+        widgets::coverScreen(this);
+    QDialog::setVisible(visible);
+}
+
 void Tr_info::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    PanelKuracjusz->move((width() - PanelKuracjusz->width()) / 2, (height() - PanelKuracjusz->height()) / 2);
+    // The window's green ground shows as a frame of at least 8 pixels around the panel.
+    constexpr int brzeg = 8;
+    const QSize panel = PanelKuracjusz->maximumSize()
+                            .boundedTo(size() - QSize(2 * brzeg, 2 * brzeg))
+                            .expandedTo(PanelKuracjusz->minimumSizeHint());
+    PanelKuracjusz->resize(panel);
+    PanelKuracjusz->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
 }
 
 void Tr_info::keyPressEvent(QKeyEvent* e)

@@ -95,6 +95,9 @@ public:
     // The last event code found by WczytajPracownika ("X": none).
     QString ostatnie_zdarzenie() const { return m_ostatni; }
 
+    // A shown screen covers its whole screen, the panel centred on it.
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

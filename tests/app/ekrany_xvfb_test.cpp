@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <tuple>
@@ -197,6 +198,9 @@ struct Ekran {
     std::function<void(EkranyXvfb&, const QImage& poprzedni)> akcja;
     std::function<bool(const QImage&)> gotowy;
     std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {};
+    // A window over a screen (a question, a message): it lies inside the display instead of
+    // covering it.
+    bool okno = false;
 };
 
 struct Przypadek {
@@ -218,6 +222,7 @@ public:
     bool natywne = false;
     QPoint kontrast; // the treatment screen's contrast button, once found
     QPoint wersja;   // the first and last column of the main screen's version label, once found
+    QImage przed;    // the screen before a touch, for a case that compares the two
 
     const Przypadek& przypadek() const { return std::get<0>(GetParam()); }
 
@@ -332,16 +337,29 @@ public:
     // screen leaves the X input focus on no window: the run gives it back to the top one.
     void karta(const QString& kod)
     {
-        if (natywne) {
-            const std::vector<OknoX> okna = okna_x(ekran);
-            for (auto o = okna.rbegin(); o != okna.rend(); ++o)
-                if (o->glebokosc == 1 && o->r.width() > 1) {
-                    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(o->id)});
-                    break;
-                }
-        }
+        fokus_na_gorze();
         xdotool({QStringLiteral("mousemove"), QString::number(W / 2), QString::number(H / 2)});
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), kod});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+
+    void fokus_na_gorze()
+    {
+        if (!natywne)
+            return;
+        const std::vector<OknoX> okna = okna_x(ekran);
+        for (auto o = okna.rbegin(); o != okna.rend(); ++o)
+            if (o->glebokosc == 1 && o->r.width() > 1) {
+                xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(o->id)});
+                break;
+            }
+    }
+
+    // Typed text, then Enter, for the top window (the on-screen keyboard's edit, say).
+    void wpisz(const QString& tekst)
+    {
+        fokus_na_gorze();
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), tekst});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
@@ -371,7 +389,9 @@ public:
             if (o.glebokosc == 1 && o.r.width() > 1 && o.r.height() > 1)
                 gorne = &o;
         EXPECT_NE(gorne, nullptr);
-        if (gorne) {
+        if (gorne && e.okno) {
+            EXPECT_TRUE(caly.contains(gorne->r)) << nazwa.toStdString() << ": the window lies outside the display";
+        } else if (gorne) {
             EXPECT_EQ(gorne->r, caly) << nazwa.toStdString() << ": the screen does not cover the display";
         }
         QStringList poza;
@@ -586,6 +606,305 @@ Ekran przelacz_kontrast(const char* nazwa, bool wlaczony)
             [wlaczony](EkranyXvfb& t, const QImage& img) { sprawdz_kontrast(t, img, wlaczony); }};
 }
 
+// ---- the patient information, the batch list, the notes ----
+
+// The runs of columns of a strip that hold pixels of a glyph's colour, at most `przerwa`
+// columns apart.
+std::vector<std::pair<int, int>> kolumny_znakow(const QImage& img, const QRect& pas, int przerwa, const std::function<bool(QRgb)>& znak)
+{
+    std::vector<std::pair<int, int>> wynik;
+    for (int x = pas.left(); x <= pas.right(); ++x) {
+        bool jest = false;
+        for (int y = pas.top(); y <= pas.bottom() && !jest; ++y)
+            jest = znak(img.pixel(x, y));
+        if (!jest)
+            continue;
+        if (!wynik.empty() && x - wynik.back().second <= przerwa)
+            wynik.back().second = x;
+        else
+            wynik.emplace_back(x, x);
+    }
+    return wynik;
+}
+
+// How many pixels of a rectangle differ between two screenshots.
+int rozne_piksele(const QImage& a, const QImage& b, const QRect& r)
+{
+    int ile = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ile += a.pixel(x, y) != b.pixel(x, y);
+    return ile;
+}
+
+// The patient's stay lines under the name bar (stay type, dates, duty room) are read at arm's
+// length like the day plan: each at least 15 pixels from the tops of its letters to the tails
+// (the lines of 12-pixel type stand 10 to 13).
+void linie_pobytu(EkranyXvfb&, const QImage& img)
+{
+    const QRect nazwisko = blok(img, gora(img), kGranat, 100);
+    ASSERT_FALSE(nazwisko.isEmpty()) << "no name bar";
+    const auto linie = wiersze_znakow(img, QRect(nazwisko.left(), nazwisko.bottom() + 2, 400, 200), 2, ciemny);
+    ASSERT_GE(linie.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_GE(linie[i].second - linie[i].first + 1, 15) << "a stay line at y " << linie[i].first;
+}
+
+// A list that fits its screen shows no page arrows beside it.
+void bez_strzalek(EkranyXvfb& t, const QImage& img)
+{
+    EXPECT_TRUE(przyciski_kolumny(t, img, 14).empty()) << "page arrows beside a list with nothing to scroll";
+}
+
+// Cards one after another, each given its time.
+Ekran karty(const char* nazwa, const QStringList& kody, std::function<bool(const QImage&)> gotowy,
+            std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {})
+{
+    return {nazwa,
+            [kody](EkranyXvfb& t, const QImage&) {
+                for (const QString& k : kody) {
+                    t.karta(k);
+                    QThread::msleep(1500);
+                }
+            },
+            std::move(gotowy), std::move(sprawdz)};
+}
+
+// The region of the batch list's rows.
+QRect wiersze_listy(const EkranyXvfb& t) { return QRect(10, 100, t.W - 80, t.H - 160); }
+
+const QRgb kDol = qRgb(4, 174, 218); // the bottom bars, the notes window's frame
+
+// The notes window of a treatment over the treatment screen: its frame crosses the middle of
+// the display above the bottom bar.
+bool uwagi(const QImage& img)
+{
+    int ile = 0;
+    for (int y = 0; y < img.height() - 60; ++y)
+        ile += (img.pixel(img.width() / 2, y) & 0xFFFFFF) == (kDol & 0xFFFFFF);
+    return ile >= 5 && !zabiegi(img);
+}
+
+// A touch on the notes cell of the treatment list's first row: under the treatment's name,
+// left of the switches.
+Ekran notatki(const char* nazwa)
+{
+    return {nazwa,
+            [](EkranyXvfb& t, const QImage& img) {
+                const QRect tytul = blok(img, gora(img), kZolty, 100);
+                const QRect p12 = przelacznik(img);
+                ASSERT_FALSE(tytul.isEmpty() || p12.isEmpty()) << "no treatment screen to touch";
+                t.dotknij(QPoint(p12.left() - 40, tytul.bottom() + 100));
+            },
+            uwagi, {}, true};
+}
+
+QRect caly_ekran(const QImage& img) { return QRect(0, 0, img.width(), img.height()); }
+
+// A touch on the middle of what a colour covers in a part of the screen.
+Ekran dotknij_koloru(const char* nazwa, std::function<QRect(const QImage&)> gdzie, QRgb kolor,
+                     std::function<bool(const QImage&)> gotowy, std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {},
+                     bool okno = false)
+{
+    return {nazwa,
+            [gdzie = std::move(gdzie), kolor](EkranyXvfb& t, const QImage& img) {
+                const QRect r = obszar(img, gdzie(img), kolor);
+                ASSERT_FALSE(r.isEmpty()) << "nothing of the colour to touch";
+                t.dotknij(r.center());
+            },
+            std::move(gotowy), std::move(sprawdz), okno};
+}
+
+// ---- the canteen ----
+
+const QRgb kNiebo = qRgb(166, 202, 240);     // the canteen's panels, the work-time clock's panel
+const QRgb kCzerwony = qRgb(221, 0, 0);      // the canteen's cancel pictures and its service button
+const QRgb kPomarancz = qRgb(255, 128, 0);   // the canteen's room button
+const QRgb kMorski = qRgb(0, 102, 153);      // the service sale's name bar
+const QRgb kSzczegoly = qRgb(0xF4, 0xF4, 0xF4); // the meal check's details
+
+// The meal check of one patient: its details panel.
+bool kontrola(const QImage& img)
+{
+    int wiersze = 0;
+    blok(img, caly_ekran(img), kSzczegoly, 200, &wiersze);
+    return wiersze >= 20;
+}
+// The canteen screen: its right panel's margin sky blue down the display, no meal check open.
+bool stolowka(const QImage& img)
+{
+    return baner(img) && udzial(img, QRect(img.width() - 187, 60, 6, img.height() - 120), kNiebo) > 0.9 && !kontrola(img);
+}
+// The room's list: a banner across the whole top, the white list under it.
+bool pokoj(const QImage& img)
+{
+    return baner(img) && (img.pixel(5, 5) & 0xFFFFFF) == (kLimonka & 0xFFFFFF) && !glowny(img)
+           && udzial(img, QRect(img.width() / 4, img.height() / 2, img.width() / 2, 60), kBialy) > 0.9;
+}
+// The service sale: its name bar.
+bool usluga(const QImage& img) { return jest(img, gora(img), kMorski); }
+// ... with a patient's name on it, not the dash of none.
+bool usluga_kuracjusza(const QImage& img)
+{
+    if (!usluga(img))
+        return false;
+    const QRect pasek = blok(img, gora(img), kMorski, 100);
+    int biale = 0;
+    for (int y = pasek.top(); y <= pasek.bottom(); ++y)
+        for (int x = pasek.left(); x <= pasek.right(); ++x)
+            biale += bialy(img.pixel(x, y));
+    return biale > 150;
+}
+
+// The meal check's values stay clear of the right column: nothing drawn in the 10 pixels
+// before its captions (a value cut off at its column's edge runs right up to them). The
+// captions begin where the first line's second part begins, the leftmost of the lines'.
+void wartosci_cale(EkranyXvfb&, const QImage& img)
+{
+    const QRect panel = blok(img, caly_ekran(img), kSzczegoly, 200);
+    ASSERT_FALSE(panel.isEmpty()) << "no details panel";
+    const auto linie = wiersze_znakow(img, panel, 4, ciemny); // accents over capitals belong to their line
+    ASSERT_GE(linie.size(), 4u);
+    auto czesci = [&](const std::pair<int, int>& l) {
+        return kolumny_znakow(img, QRect(panel.left(), l.first, panel.width(), l.second - l.first + 1), 24, ciemny);
+    };
+    const auto pierwsza = czesci(linie[0]);
+    ASSERT_GE(pierwsza.size(), 2u) << "no right column in the first line";
+    int prawa = pierwsza[1].first;
+    for (const auto& l : linie)
+        for (const auto& c : czesci(l))
+            if (c.first >= pierwsza[1].first - 4)
+                prawa = std::min(prawa, c.first);
+    for (const auto& l : linie) {
+        const auto przed = kolumny_znakow(img, QRect(prawa - 10, l.first, 10, l.second - l.first + 1), 0, ciemny);
+        EXPECT_TRUE(przed.empty()) << "the line at y " << l.first << " runs into the right column at x " << prawa;
+    }
+    // Nor is a line cut at the top or the bottom: each stands as high as a capital at least.
+    for (const auto& l : wiersze_znakow(img, panel, 3, ciemny))
+        EXPECT_GE(l.second - l.first + 1, 12) << "the line at y " << l.first << " is cut short";
+}
+
+// The canteen's bottom bar: its version label, dark left of the white logo, is read and
+// double-touched by the service staff: figures at least 12 pixels high (9 in 12-pixel type).
+void wersja_stolowki(EkranyXvfb& t, const QImage& img)
+{
+    const QRect pas(t.W / 2, t.H - 44, t.W / 2, 40);
+    const auto logo = kolumny(img, pas, kBialy, 7);
+    ASSERT_FALSE(logo.empty()) << "no logo in the bottom bar";
+    const auto teksty = kolumny_znakow(img, QRect(pas.left(), pas.top(), logo.back().first - pas.left(), pas.height()), 7, ciemny);
+    ASSERT_FALSE(teksty.empty()) << "no version label in the bottom bar";
+    const auto& w = teksty.back();
+    EXPECT_GE(wysokosc_tekstu(img, QRect(w.first, pas.top(), w.second - w.first + 1, pas.height()), ciemny), 12) << "the version label";
+}
+
+// Where the meal check's cancel picture lies: on the question's panel under the details.
+QRect anuluj_kontrole(const QImage& img)
+{
+    const QRect panel = blok(img, caly_ekran(img), kSzczegoly, 200);
+    return QRect(panel.left(), panel.bottom() + 1, panel.width(), 125);
+}
+
+// The canteen station's walk: the canteen screen, a patient's meal check, a room's list
+// through the on-screen keyboard, the service sale with a patient.
+std::vector<Ekran> stolowka_ekrany()
+{
+    return {
+        Ekran{"main", {}, glowny, zegar_caly},
+        karta("canteen", "$$3", stolowka,
+              [](EkranyXvfb& t, const QImage& img) {
+                  zegar_caly(t, img);
+                  wersja_stolowki(t, img);
+              }),
+        Ekran{"meal-check", [](EkranyXvfb& t, const QImage&) { t.karta(QStringLiteral("$Z93")); }, kontrola, wartosci_cale, true},
+        dotknij_koloru("canteen-again", anuluj_kontrole, kCzerwony, stolowka),
+        // a meal already eaten, of the diet's own name, by a patient of a long stay type
+        Ekran{"meal-used", [](EkranyXvfb& t, const QImage&) { t.karta(QStringLiteral("$Z91")); }, kontrola, wartosci_cale, true},
+        dotknij_koloru("canteen-again2", anuluj_kontrole, kCzerwony, stolowka),
+        {"room",
+         [](EkranyXvfb& t, const QImage& img) {
+             const QRect r = obszar(img, caly_ekran(img), kPomarancz);
+             ASSERT_FALSE(r.isEmpty()) << "no room button";
+             t.dotknij(r.center());
+             QThread::msleep(1500);
+             t.wpisz(QStringLiteral("301"));
+         },
+         pokoj},
+        dotknij_koloru(
+            "canteen-after-room",
+            [](const QImage& img) { return QRect(img.width() / 2, img.height() / 2, img.width() / 2, img.height() / 2 - 50); }, kCzerwony,
+            stolowka),
+        dotknij_koloru(
+            "sale", [](const QImage& img) { return QRect(img.width() - 188, img.height() / 2, 188, img.height() / 2); }, kCzerwony,
+            usluga),
+        karta("sale-patient", "$Z97", usluga_kuracjusza),
+    };
+}
+
+// ---- the work-time clock ----
+
+const QRgb kZielenRcp = qRgb(108, 168, 68);    // the work-time clock's ground
+const QRgb kWiadomosc = qRgb(240, 120, 0);     // the message window
+const QRgb kWyjscie = qRgb(63, 145, 140);      // the "exit from the premises" button
+const QRgb kNaglowekKal = qRgb(220, 235, 252); // the top row of the calendar's caption
+
+bool wiadomosc(const QImage& img) { return jest(img, caly_ekran(img), kWiadomosc); }
+bool rcp(const QImage& img) { return udzial(img, caly_ekran(img), kZielenRcp) > 0.01 && !wiadomosc(img); }
+
+// The calendar's month arrows, each in a square at an end of its caption.
+std::pair<QRect, QRect> strzalki_kalendarza(const QImage& img)
+{
+    const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300);
+    return {QRect(c.left(), c.top(), 40, 38), QRect(c.right() - 39, c.top(), 40, 38)};
+}
+
+// The calendar's month arrows are big enough to find and touch: glyphs at least 14 pixels
+// high. The name days under the panel stand at least 16 pixels high (13 in 13-pixel type).
+void kalendarz_czytelny(EkranyXvfb&, const QImage& img)
+{
+    const auto [poprzedni, nastepny] = strzalki_kalendarza(img);
+    for (const QRect& r : {poprzedni, nastepny})
+        EXPECT_GE(wysokosc_tekstu(img, r, ciemny), 14) << "a month arrow's glyph at x " << r.x();
+    const QRect panel = blok(img, caly_ekran(img), kNiebo, 300);
+    EXPECT_GE(wysokosc_tekstu(img, QRect(panel.left() + 2, panel.bottom() - 32, 300, 30), ciemny), 16) << "the name days";
+}
+
+std::vector<Ekran> rcp_ekrany()
+{
+    return {
+        Ekran{"main", {}, glowny, zegar_caly},
+        karta("clock", "$$4", rcp, kalendarz_czytelny),
+        // the next month of the calendar: another caption
+        {"calendar-next",
+         [](EkranyXvfb& t, const QImage& img) {
+             t.przed = img;
+             t.dotknij(strzalki_kalendarza(img).second.center());
+             QThread::msleep(1500);
+         },
+         rcp,
+         [](EkranyXvfb& t, const QImage& img) {
+             const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300).adjusted(45, 0, -45, 0);
+             EXPECT_GT(rozne_piksele(img, t.przed, QRect(c.left(), c.top(), c.width(), 38)), 50)
+                 << "the calendar did not turn to the next month";
+         }},
+        // an exit shows the waiting message first
+        dotknij_koloru("message", [](const QImage& img) { return caly_ekran(img); }, kWyjscie, wiadomosc, {}, true),
+        {"recorded",
+         [](EkranyXvfb& t, const QImage& img) {
+             const QRect okno = blok(img, caly_ekran(img), kWiadomosc, 100);
+             ASSERT_FALSE(okno.isEmpty());
+             t.dotknij(QPoint(okno.right() - 41, okno.top() + 40)); // read
+         },
+         [](const QImage& img) { return !rcp(img) && !wiadomosc(img) && udzial(img, QRect(img.width() - 200, img.height() / 3, 190, img.height() / 3), kBialy) > 0.9; }},
+    };
+}
+
+QStringList ustawienia_stolowki()
+{
+    return {QStringLiteral("TrybPracy=S"), QStringLiteral("Stolowka=1"),
+            QStringLiteral("StolowkaDostepneUslugi=4301,4302,4303,4304,4305,4306,4307,4308,4309"),
+            QStringLiteral("StolowkaPrefixSprzedazy=ST")};
+}
+
 std::vector<Przypadek> przypadki()
 {
     const Ekran start{"main", {}, glowny, zegar_caly};
@@ -598,7 +917,7 @@ std::vector<Przypadek> przypadki()
          {},
          {start, karta("treatment", "$$1", zabiegi, [](EkranyXvfb& t, const QImage& img) { sprawdz_kontrast(t, img, false); }),
           przelacz_kontrast("treatment-contrast", true), przelacz_kontrast("treatment-normal", false),
-          przelacz_kontrast("treatment-contrast2", true), przelacz_kontrast("treatment-normal2", false)}},
+          przelacz_kontrast("treatment-contrast2", true), przelacz_kontrast("treatment-normal2", false), notatki("notes")}},
         // The smallest kiosk screen, Zofia booked twice in the group today: her card at the
         // main screen shows her information; at the treatment screen it asks which treatment
         // to confirm, and the choice goes on the batch list.
@@ -606,10 +925,15 @@ std::vector<Przypadek> przypadki()
          QSize(1024, 768),
          {QStringLiteral("Grupa=0")},
          {QStringLiteral("insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, GODZ_ZAK, STATUS, PODZABIEG) "
-                         "values (9001, 1, 'K', 4, current_date, '15:00', '15:15', 'N', 'Kąpiel perełkowa z solą')")},
+                         "values (9001, 1, 'K', 4, current_date, '15:00', '15:15', 'N', 'Kąpiel perełkowa z solą')"),
+          QStringLiteral("insert into KURACJUSZE_ZAB (ID, ID_KURACJUSZA, TYP_K, ID_ZAB_PK, DZIEN, GODZINA, GODZ_ZAK, STATUS) "
+                         "select 9100 + ID, ID, 'K', 4, current_date, '16:00', '16:15', 'N' from KURACJUSZE where ID in (2, 4, 6, 90, 91, 92, 93)")},
          {start,
           karta("patient", "$Z1", pacjent,
-                [](EkranyXvfb& t, const QImage& img) { EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u); }), // the scroll arrows
+                [](EkranyXvfb& t, const QImage& img) {
+                    EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u); // the scroll arrows
+                    linie_pobytu(t, img);
+                }),
           karta("main-again", "$Z1", glowny),
           karta("treatment", "$$1", zabiegi, zegar_caly),
           karta("choice", "$Z1", wybor,
@@ -627,7 +951,23 @@ std::vector<Przypadek> przypadki()
            partia,
            [](EkranyXvfb& t, const QImage& img) {
                zegar_caly(t, img);
-               przyciski_kolumny(t, img, 14);
+               bez_strzalek(t, img);
+           }},
+          // seven more patients: the list runs past the display and pages
+          karty("batch-full", {"$Z2", "$Z4", "$Z6", "$Z90", "$Z91", "$Z92", "$Z93"},
+                [](const QImage& img) { return partia(img) && udzial(img, QRect(20, img.height() - 150, 100, 60), kBialy) < 0.5; },
+                [](EkranyXvfb& t, const QImage& img) { EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u) << "no page arrows"; }),
+          {"batch-paged",
+           [](EkranyXvfb& t, const QImage& img) {
+               t.przed = img;
+               const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
+               ASSERT_EQ(znaki.size(), 2u);
+               t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2)); // a page up
+               QThread::msleep(1000);
+           },
+           partia,
+           [](EkranyXvfb& t, const QImage& img) {
+               EXPECT_GT(rozne_piksele(img, t.przed, wiersze_listy(t)), 1000) << "the page arrow did not move the list";
            }}}},
         // The same in high contrast: the choice and the batch list follow the treatment
         // screen's scheme.
@@ -648,7 +988,13 @@ std::vector<Przypadek> przypadki()
                ASSERT_FALSE(znaki.empty());
                t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
            },
-           partia_k, czarne_tlo}}},
+           partia_k,
+           [](EkranyXvfb& t, const QImage& img) {
+               czarne_tlo(t, img);
+               bez_strzalek(t, img);
+           }}}},
+        // The notes window of a treatment on the smallest screen.
+        {"z1024n", QSize(1024, 768), {QStringLiteral("Grupa=0")}, {}, {start, karta("treatment", "$$1", zabiegi), notatki("notes")}},
         // The pool: the ticket's time and surcharge.
         {"b",
          QSize(1024, 768),
@@ -674,6 +1020,12 @@ std::vector<Przypadek> przypadki()
            [](EkranyXvfb& t, const QImage& img) { t.dotknij(zielony(img).center()); },
            karta_pracownika},
           karta("operator", "$$2", glowny, zegar_przed_wersja), karta("operator-again", "$$1", glowny, zegar_przed_wersja)}},
+        // The canteen of the dining room 1, selling the canteen's services.
+        {"s", QSize(1280, 1024), ustawienia_stolowki(), {}, stolowka_ekrany()},
+        {"s1024", QSize(1024, 768), ustawienia_stolowki(), {}, stolowka_ekrany()},
+        // The work-time clock at the gatehouse: Jan Kamiński's screen, his calendar and a message.
+        {"r", QSize(1280, 1024), {QStringLiteral("TrybPracy=R"), QStringLiteral("ZegarRCP=1")}, {}, rcp_ekrany()},
+        {"r1024", QSize(1024, 768), {QStringLiteral("TrybPracy=R"), QStringLiteral("ZegarRCP=1")}, {}, rcp_ekrany()},
     };
 }
 
