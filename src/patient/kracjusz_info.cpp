@@ -12,14 +12,13 @@
 #include "widgets/clicklabel.h"
 #include "widgets/screenkit.h"
 #include "widgets/minihtml.h"
+#include "widgets/minihtmldelegate.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,23 +29,6 @@ namespace {
 const QString kNaglowekP = QStringLiteral("<p align=\"center\">");
 const QString kKoniecP = QStringLiteral("</p>");
 const QString kFormatGodziny = QStringLiteral("hh\"<sup>\"nn\"</sup>\"");
-
-// Draws each cell's mini-HTML over the row's background.
-class HtmlDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
-    {
-        p->save();
-        const QVariant tlo = idx.data(Qt::BackgroundRole);
-        if (tlo.canConvert<QColor>())
-            p->fillRect(opt.rect, tlo.value<QColor>());
-        // Kept layouts: the next card's screen paints the same rows without laying them out.
-        widgets::paintKeptMiniHtml(p, opt.rect.adjusted(2, 2, -2, -2), idx.data(Qt::DisplayRole).toString(), {},
-                                   opt.font);
-        p->restore();
-    }
-};
 
 QString tekst_html(const QString& s)
 {
@@ -101,7 +83,8 @@ TPlanGrid::TPlanGrid(QWidget* parent) : QTableWidget(parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(21);
     setFont(f);
-    setItemDelegate(new HtmlDelegate(this));
+    // Kept layouts: the next card's screen paints the same rows without laying them out.
+    setItemDelegate(new widgets::MiniHtmlDelegate(this, {.margin = 2, .keptLayouts = true}));
 }
 
 QString TPlanGrid::Cells(int c, int r) const
@@ -323,19 +306,12 @@ QString Tk_info::zacheta() const
 
 void Tk_info::ustaw_kolumny(TDBAdvStringGrid* grid)
 {
-    grid->BeginLoading();
-    grid->setPageMode(true);
-    grid->setDataMapMode(dmRow);
-    grid->setKeepLinked(true);
-    grid->setShowIndicator(true);
-    grid->setFixedRows(1);
-    grid->setFixedCols(0);
+    grid->BeginRecordList(4);
     const struct {
         const char* pole;
         const char* tytul;
         int szerokosc;
     } kolumny[] = {{"nazwa1", "Nazwa", 593}, {"cena1", "Cena", 125}, {"ilosc1", "Ilość", 100}, {"wartosc1", "Wartość", 125}};
-    grid->setColCount(4);
     int c = 0;
     for (const auto& k : kolumny) {
         TStringGridField* f = grid->Fields().Add();

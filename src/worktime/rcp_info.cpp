@@ -218,14 +218,7 @@ Tr_info::Tr_info(QWidget* parent) : QDialog(parent)
     IBCzasPracy->setSql(sql_rcp::IBCzasPracy);
     connect(IBCzasPracy, &fb::Dataset::afterOpen, this, &Tr_info::IBCzasPracyAfterOpen);
 
-    lista->BeginLoading();
-    lista->setPageMode(true);
-    lista->setDataMapMode(dmRow);
-    lista->setKeepLinked(true);
-    lista->setShowIndicator(true);
-    lista->setFixedRows(1);
-    lista->setFixedCols(0);
-    lista->setColCount(2);
+    lista->BeginRecordList(2);
     QFont f = lista->font();
     f.setBold(true);
     f.setPixelSize(15);
