@@ -195,16 +195,12 @@ Tst_usluga::Tst_usluga(const UstawieniaSprzedazy& ustawienia, QWidget* parent) :
     ImageList1.add(QStringLiteral("st_usluga_2"), ikona_bez_ilosci());
     m_bz = zaslepka_bz();
 
-    // top: close picture and banner
-    Image2 = new widgets::ClickLabel(QStringLiteral("✕"), this);
+    // top: the close button and the banner; the sale takes no typed codes, so no keyboard
+    const widgets::TopBar pasek = widgets::topBar(this, Tresc, 64, 32);
+    Image2 = pasek.close;
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setFixedSize(64, 64);
-    Image2->setAlignment(Qt::AlignCenter);
+    pasek.keyboardPanel->hide();
     connect(Image2, &widgets::ClickLabel::clicked, this, &Tst_usluga::Image2Click);
-    auto* gora = new QHBoxLayout;
-    gora->setContentsMargins(0, 0, 0, 0);
-    gora->addWidget(Image2);
-    gora->addWidget(Tresc, 1);
     Tresc->setMinimumHeight(64);
 
     // patient panel
@@ -270,6 +266,12 @@ Tst_usluga::Tst_usluga(const UstawieniaSprzedazy& ustawienia, QWidget* parent) :
     lista_u->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_u->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_u->setVAlignment(Qt::AlignVCenter);
+    {
+        // The column titles take the grid's font: read at arm's length like the other lists'.
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(19);
+        lista_u->setFont(f);
+    }
     lista_u->setPictureContainer(&ImageList1);
     lista_u->setCells(0, 0, QStringLiteral("<p align=\"center\">Usługa</p>"));
     lista_u->setCells(1, 0, QStringLiteral("<p align=\"center\">Dost. Ilość</p>"));
@@ -279,52 +281,37 @@ Tst_usluga::Tst_usluga(const UstawieniaSprzedazy& ustawienia, QWidget* parent) :
         t.replace(QStringLiteral("src=\"idx:"), QStringLiteral("src=\"st_usluga_"), Qt::CaseInsensitive);
     };
     connect(lista_u, &TDBAdvStringGrid::clickCell, this, &Tst_usluga::lista_uClickCell);
-    Image7 = new widgets::ClickLabel(QStringLiteral("▲"), uslugi);
+    // One row per touch of an arrow, as the arrow keys move it; the arrows show only while
+    // the list has rows out of view.
+    const widgets::ListColumn strzalki = widgets::listColumn(lista_u, uslugi, 64, {}, {}, widgets::ListStep::Row);
+    Image7 = strzalki.pageUp;
     Image7->setObjectName(QStringLiteral("Image7"));
-    Image8 = new widgets::ClickLabel(QStringLiteral("▼"), uslugi);
+    Image8 = strzalki.pageDown;
     Image8->setObjectName(QStringLiteral("Image8"));
-    for (auto* obraz : {Image7, Image8}) {
-        obraz->setFixedSize(64, 64);
-        obraz->setAlignment(Qt::AlignCenter);
-    }
-    auto wyslij = [this](int klawisz) {
-        QKeyEvent k(QEvent::KeyPress, klawisz, Qt::NoModifier);
-        QCoreApplication::sendEvent(lista_u, &k);
-    };
-    connect(Image7, &widgets::ClickLabel::clicked, this, [wyslij] { wyslij(Qt::Key_Up); });
-    connect(Image8, &widgets::ClickLabel::clicked, this, [wyslij] { wyslij(Qt::Key_Down); });
-    auto* strzalki = new QVBoxLayout;
-    strzalki->addWidget(Image7);
-    strzalki->addStretch();
-    strzalki->addWidget(Image8);
+    widgets::arrowsWhileScrollable(strzalki, lista_u);
     auto* uklad_uslug = new QHBoxLayout(uslugi);
     uklad_uslug->addWidget(lista_u, 1);
-    uklad_uslug->addLayout(strzalki);
+    uklad_uslug->addLayout(strzalki.layout);
 
     // bottom: clock, version, logo
-    QWidget* dol = panel(this, kDol);
-    wersja = new widgets::ClickLabel(QStringLiteral("2.0.6"), dol);
+    const widgets::BottomBar dol = widgets::bottomBar(this, Czas, kDol, QStringLiteral("2.0.6"));
+    wersja = dol.version;
     wersja->setObjectName(QStringLiteral("wersja"));
-    Image1 = new widgets::ClickLabel(QStringLiteral("LUMERA"), dol);
+    Image1 = dol.logo;
     Image1->setObjectName(QStringLiteral("Image1"));
     connect(Image1, &widgets::ClickLabel::doubleClicked, this, &Tst_usluga::Image1DblClick);
     connect(wersja, &widgets::ClickLabel::doubleClicked, this, [this] {
         if (serwis_zdalny)
             serwis_zdalny();
     });
-    auto* uklad_dolu = new QHBoxLayout(dol);
-    uklad_dolu->addWidget(Czas, 1);
-    uklad_dolu->addWidget(wersja);
-    uklad_dolu->addSpacing(6);
-    uklad_dolu->addWidget(Image1);
 
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(0, 0, 0, 0);
     uklad->setSpacing(0);
-    uklad->addLayout(gora);
+    uklad->addWidget(pasek.panel);
     uklad->addWidget(pacjent);
     uklad->addWidget(uslugi, 1);
-    uklad->addWidget(dol);
+    uklad->addWidget(dol.panel);
 
     Komunikat_t->setInterval(1500);
     Edit1->move(0, -2 * Edit1->height());
@@ -347,8 +334,8 @@ QString Tst_usluga::zacheta() const
 
 QString Tst_usluga::tekst_zegara() const
 {
-    // Lower-case "mmmm": the month in its plain form, as the sale screen always wrote it.
-    return formatuj_date(QStringLiteral("dddd | d mmmm yyyy | hh:nn:ss"), zegar_lokalny ? zegar_lokalny() : QDateTime::currentDateTime());
+    // "d MMMM": the month in the genitive after its day ("12 grudnia"), as on every clock.
+    return formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), zegar_lokalny ? zegar_lokalny() : QDateTime::currentDateTime());
 }
 
 QWidget* Tst_usluga::lista_kart() const
@@ -427,10 +414,18 @@ QString Tst_usluga::IloscTekst(bool ilosc_null, const fb::Decimal& ilosc)
     return ilosc < fb::Decimal{10, 0} ? liczba_obrazkowa(ilosc, 2) : liczba_obrazkowa(ilosc, 0);
 }
 
+void Tst_usluga::prosze_czekac()
+{
+    Komunikat(kCzekaj, kolor_sukcesu());
+    // The work that follows holds the event loop: the banner is drawn now or not at all.
+    if (Tresc->isVisible())
+        Tresc->repaint();
+}
+
 void Tst_usluga::WczytajUslugi()
 {
     IBUslugi->close();
-    Komunikat(kCzekaj, kolor_sukcesu());
+    prosze_czekac();
     // The setting is replaced by the integers it holds, once; later loads keep the text.
     QString sql = IBUslugi->sql();
     if (sql.contains(sql_sprzedaz::WarunekUslug)) {
@@ -457,6 +452,8 @@ void Tst_usluga::WczytajUslugi()
                               .arg(kolor, IloscTekst(null, ilosc)));
         lista_u->setCells(2, r, QStringLiteral("<p align=\"center\"><IMG src=\"idx:0\" valign=\"bottom\"></p>"));
     }
+    // Loaded: the wait is over, the screen asks for a card again.
+    Komunikat_tTimer();
 }
 
 void Tst_usluga::czysc_kuracjusza()
@@ -496,7 +493,7 @@ bool Tst_usluga::kuracjusz_archiwalny() const
 
 void Tst_usluga::pokaz_kuracjusza(int id_kur)
 {
-    Komunikat(kCzekaj, kolor_sukcesu());
+    prosze_czekac();
     IBKuracjusz->close();
     IBKuracjusz->setParam(QStringLiteral("ID_KUR"), id_kur);
     IBKuracjusz->open();
@@ -527,6 +524,8 @@ void Tst_usluga::pokaz_kuracjusza(int id_kur)
     pobyt->setText(pole("POBYT"));
     dieta->setText(pole("DIETA"));
     nrstolika->setText(pole("NR_STOLIKA"));
+    // The patient is shown: the wait is over.
+    Komunikat_tTimer();
 }
 
 void Tst_usluga::kartaWczytana(const QString& kod)

@@ -141,6 +141,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
+    // "Proszę czekać ..." on the banner, drawn before the database work that follows.
+    void prosze_czekac();
     void czysc_kuracjusza();
     void pokaz_zdjecie(const QByteArray& jpeg);
     bool odczytaj_usluge(int id, DaneUslugi& u);

@@ -204,7 +204,8 @@ Tstol_pok_info::Tstol_pok_info(const UstawieniaStolowki& u, QWidget* parent) : Q
         const char* tytul;
         int szer;
     } kolumny[] = {
-        {"stan1", "", 60},
+        // the state pictures' column has no title: an empty one would show the field's name
+        {"stan1", "<p align=\"center\"></p>", 60},
         {"nazwisko1", "<p align =\"center\">Kuracjusz</p>", 235},
         {"stolowka1", "<p align =\"center\">Stoł. / <font color=\"clNavy\">Pobyt</font></p>", 131},
         {"dieta1", "<p align =\"center\">Dieta</p>", 315},
@@ -229,6 +230,7 @@ Tstol_pok_info::Tstol_pok_info(const UstawieniaStolowki& u, QWidget* parent) : Q
     lista->setSelectionColor(QColor(182, 202, 234));
     lista->Loaded();
     lista->setDataSource(IBOsoby);
+    widgets::stretchColumn(lista, 1);
     connect(lista, &TDBAdvStringGrid::clickCell, this, &Tstol_pok_info::listaClickCell);
     wiersz->addWidget(lista, 1);
 
@@ -274,22 +276,11 @@ Tstol_pok_info::Tstol_pok_info(const UstawieniaStolowki& u, QWidget* parent) : Q
     connect(Image2, &widgets::ClickLabel::clicked, this, [this] { done(2); });
     glowny->addWidget(srodek, 1);
 
-    auto* dol = new QWidget(this);
-    widgets::setBackground(dol, QColor(4, 174, 218));
-    dol->setFixedHeight(48);
-    auto* ld = new QHBoxLayout(dol);
-    Czas = new widgets::ClickLabel(QString(), dol);
+    Czas = new widgets::ClickLabel(QString(), this);
     Czas->setObjectName(QStringLiteral("Czas"));
-    {
-        QPalette p = Czas->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        Czas->setPalette(p);
-    }
-    ld->addWidget(Czas, 1);
-    auto* logo = new QLabel(QStringLiteral("LUMERA"), dol);
-    logo->setObjectName(QStringLiteral("Image1"));
-    ld->addWidget(logo);
-    glowny->addWidget(dol);
+    const widgets::BottomBar dol = widgets::bottomBar(this, Czas, QColor(4, 174, 218));
+    dol.logo->setObjectName(QStringLiteral("Image1"));
+    glowny->addWidget(dol.panel);
 
     auto* zegarek = new QTimer(this);
     zegarek->setObjectName(QStringLiteral("Zegarek"));

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -66,6 +67,41 @@ TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize)
     bar.keyboard = touchButton(QStringLiteral("⌨"), bar.keyboardPanel, QString(), buttonSize, pixelSize);
     keys->addWidget(bar.keyboard);
     layout->addWidget(bar.keyboardPanel);
+    return bar;
+}
+
+BottomBar bottomBar(QWidget* parent, QWidget* clock, const QColor& ground, const QString& version)
+{
+    BottomBar bar{};
+    bar.panel = new QWidget(parent);
+    setBackground(bar.panel, ground, Qt::white);
+    bar.panel->setFixedHeight(48);
+    auto* layout = new QHBoxLayout(bar.panel);
+    layout->setContentsMargins(10, 0, 10, 0);
+    auto textOnBar = [&](QWidget* w, int pixelSize, bool bold) {
+        QFont f = w->font();
+        f.setPixelSize(pixelSize);
+        f.setBold(bold);
+        w->setFont(f);
+        setTextColor(w, Qt::white);
+    };
+    clock->setParent(bar.panel);
+    textOnBar(clock, 29, false);
+    // A long line is cut at its own end rather than pushed under the labels beside it.
+    clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (auto* label = qobject_cast<QLabel*>(clock))
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(clock, 1);
+    if (!version.isEmpty()) {
+        bar.version = new ClickLabel(version, bar.panel);
+        textOnBar(bar.version, 19, false);
+        layout->addWidget(bar.version);
+        layout->addSpacing(6);
+    }
+    bar.logo = new ClickLabel(QStringLiteral("LUMERA"), bar.panel);
+    bar.logo->setAlignment(Qt::AlignCenter);
+    textOnBar(bar.logo, 24, true);
+    layout->addWidget(bar.logo);
     return bar;
 }
 

@@ -44,6 +44,16 @@ struct TopBar {
 };
 TopBar topBar(QWidget* parent, QWidget* banner, int buttonSize, int pixelSize = 0);
 
+// The bottom bar: the clock line at the left, then the version label (when a text is
+// given) and the logo, as large as the main screen's: a 29-pixel clock, a 19-pixel version,
+// a bold 24-pixel "LUMERA", white on the bar's ground. The clock is moved onto the bar.
+struct BottomBar {
+    QWidget* panel;
+    ClickLabel* version; // null without a version text
+    ClickLabel* logo;
+};
+BottomBar bottomBar(QWidget* parent, QWidget* clock, const QColor& ground, const QString& version = QString());
+
 // How far one touch of a list column's arrow moves its list: a page (the Page Up and Page
 // Down keys) or one row (the Up and Down keys; a grid bound to a dataset moves its record).
 enum class ListStep { Page, Row };

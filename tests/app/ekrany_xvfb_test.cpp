@@ -797,6 +797,49 @@ void wersja_stolowki(EkranyXvfb& t, const QImage& img)
     EXPECT_GE(wysokosc_tekstu(img, QRect(w.first, pas.top(), w.second - w.first + 1, pas.height()), ciemny), 12) << "the version label";
 }
 
+// The bottom bar's logo, as the main screen's: "LUMERA" in white at the right end, at least
+// 16 pixels high (9 in 12-pixel type).
+void logo_paska(EkranyXvfb& t, const QImage& img)
+{
+    EXPECT_GE(wysokosc_tekstu(img, QRect(t.W - 170, t.H - 46, 168, 44), bialy), 16) << "the logo in the bottom bar";
+}
+
+// The room's list: the clock and the logo as large as the main screen's; the state pictures'
+// column has no title (nothing drawn in its title cell, while the next one has its title).
+void pokoj_czytelny(EkranyXvfb& t, const QImage& img)
+{
+    zegar_caly(t, img);
+    logo_paska(t, img);
+    int y = 0;
+    while (y < t.H / 2 && (img.pixel(5, y) & 0xFFFFFF) == (kLimonka & 0xFFFFFF))
+        ++y;
+    while (y < t.H / 2 && (img.pixel(40, y) & 0xFFFFFF) == (kPanel & 0xFFFFFF))
+        ++y; // the list's frame
+    ASSERT_LT(y, t.H / 2) << "no list under the banner";
+    EXPECT_EQ(wysokosc_tekstu(img, QRect(14, y + 3, 50, 24), ciemny), 0) << "a title over the state pictures";
+    EXPECT_GE(wysokosc_tekstu(img, QRect(80, y + 3, t.W - 100, 24), ciemny), 10) << "no titles over the other columns";
+}
+
+// The service sale: the prompt on the banner once the screen has loaded; the close button's
+// glyph and the column titles under the patient panel read at arm's length (the titles from
+// the ł to the g of "Usługa"); no arrows beside a list that fits; the bottom bar as the main
+// screen's.
+void sprzedaz_czytelna(EkranyXvfb& t, const QImage& img)
+{
+    EXPECT_TRUE(baner(img)) << "the banner does not show the prompt";
+    EXPECT_GE(wysokosc_tekstu(img, QRect(0, 0, 64, 64), ciemny), 14) << "the close button's glyph";
+    bez_strzalek(t, img);
+    zegar_caly(t, img);
+    logo_paska(t, img);
+    const QRect pasek = blok(img, gora(img), kMorski, 100);
+    ASSERT_FALSE(pasek.isEmpty()) << "no name bar";
+    int y = pasek.bottom() + 2;
+    while (y < t.H - 60 && (img.pixel(t.W - 100, y) & 0xFFFFFF) == (kNiebo & 0xFFFFFF))
+        ++y; // the list's frame
+    ASSERT_LT(y, t.H - 60) << "no list under the patient panel";
+    EXPECT_GE(wysokosc_tekstu(img, QRect(10, y + 1, t.W - 110, 26), ciemny), 15) << "the column titles";
+}
+
 // Where the meal check's cancel picture lies: on the question's panel under the details.
 QRect anuluj_kontrole(const QImage& img)
 {
@@ -828,15 +871,15 @@ std::vector<Ekran> stolowka_ekrany()
              QThread::msleep(1500);
              t.wpisz(QStringLiteral("301"));
          },
-         pokoj},
+         pokoj, pokoj_czytelny},
         dotknij_koloru(
             "canteen-after-room",
             [](const QImage& img) { return QRect(img.width() / 2, img.height() / 2, img.width() / 2, img.height() / 2 - 50); }, kCzerwony,
             stolowka),
         dotknij_koloru(
             "sale", [](const QImage& img) { return QRect(img.width() - 188, img.height() / 2, 188, img.height() / 2); }, kCzerwony,
-            usluga),
-        karta("sale-patient", "$Z97", usluga_kuracjusza),
+            usluga, sprzedaz_czytelna),
+        karta("sale-patient", "$Z97", usluga_kuracjusza, sprzedaz_czytelna),
     };
 }
 

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "obraz_support.h"
 #include "widgets/clicklabel.h"
 
+#include <QHeaderView>
 #include <QPointer>
 
 using namespace sprzedaz_testy;
@@ -124,7 +126,8 @@ TEST_F(StUslugaTest, ListsTheStationsServicesWithColoursAndQuantities)
         EXPECT_TRUE(g->Cells(2, r).contains("src=\"st_usluga_0\"")) << g->Cells(2, r).toStdString();
         ++r;
     }
-    EXPECT_EQ(banner(), "Proszę czekać ...");
+    // loaded: the wait is over
+    EXPECT_EQ(banner(), "Proszę zbliżyć kartę kuracjusza do czytnika");
     EXPECT_TRUE(ekran->IBTransaction1 && ekran->IBTransaction1->isActive());
 }
 
@@ -216,12 +219,40 @@ TEST_F(StUslugaTest, TouchesOutsideTheAddIconAskNothing)
     EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"), "0");
 }
 
-TEST_F(StUslugaTest, ClockShowsTheStationsLocalTimeWithThePlainMonthName)
+TEST_F(StUslugaTest, ClockShowsTheStationsLocalTimeWithTheMonthInTheGenitive)
 {
     otworz();
-    ekran->zegar_lokalny = [] { return QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)); };
-    ekran->ZegarekTimer();
-    EXPECT_EQ(ekran->Czas->text(), "czwartek | 10 grudzień 2026 | 09:05:07");
+    const struct {
+        QDateTime czas;
+        const char* tekst;
+    } przypadki[] = {
+        {QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)), "czwartek | 10 grudnia 2026 | 09:05:07"},
+        {QDateTime(QDate(2027, 5, 1), QTime(23, 59, 59)), "sobota | 1 maja 2027 | 23:59:59"},
+        {QDateTime(QDate(2027, 2, 28), QTime(0, 0, 0)), "niedziela | 28 lutego 2027 | 00:00:00"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.tekst);
+        ekran->zegar_lokalny = [c = p.czas] { return c; };
+        ekran->ZegarekTimer();
+        EXPECT_EQ(ekran->Czas->text(), QString::fromUtf8(p.tekst));
+    }
+}
+
+// "Proszę czekać ..." stands on the banner while the patient is read, and the prompt comes
+// back as soon as the patient is shown; a message about the card stays its time.
+TEST_F(StUslugaTest, TheBannerSaysWaitWhileThePatientLoadsAndAsksForACardOnceShown)
+{
+    otworz();
+    QStringList w_trakcie;
+    QObject::connect(ekran->IBKuracjusz.get(), &fb::Dataset::afterOpen, ekran.get(), [&] { w_trakcie << banner(); });
+    karta("$Z97");
+    EXPECT_EQ(w_trakcie, QStringList{"Proszę czekać ..."});
+    EXPECT_EQ(ekran->nazwiskoimie->text(), "Mazur Anna");
+    EXPECT_EQ(banner(), "Proszę zbliżyć kartę kuracjusza do czytnika");
+    EXPECT_FALSE(ekran->Komunikat_t->isActive());
+    karta("$Z99999");
+    EXPECT_EQ(banner(), "Nie odnaleziono takiej osoby!");
+    EXPECT_TRUE(ekran->Komunikat_t->isActive());
 }
 
 TEST_F(StUslugaTest, BannerReturnsToThePromptAfterOneAndAHalfSeconds)
@@ -291,6 +322,40 @@ TEST_F(StUslugaTest, ArrowPicturesAndArrowKeysMoveTheList)
     ekran->serwis_zdalny = [&] { ++zdalny; };
     QTest::mouseDClick(ekran->wersja, Qt::LeftButton);
     EXPECT_EQ(zdalny, 1);
+}
+
+// The close button and the list's arrows are touch buttons with glyphs to find at a glance;
+// the arrows show only while the list has rows out of view; the column titles read like
+// the other lists'.
+TEST_F(StUslugaTest, TouchButtonsAndColumnTitlesAreReadable)
+{
+    using obraz_testy::ciemny;
+    using obraz_testy::wysokosc_znakow;
+    // the smallest kiosk screen less a band: nine services do not fit, two do
+    auto niski = [this] {
+        ekran->setGeometry(0, 0, 1024, 600);
+        QCoreApplication::processEvents();
+    };
+    otworz(QStringLiteral("4301,4302"));
+    niski();
+    EXPECT_FALSE(ekran->Image7->isVisible());
+    EXPECT_FALSE(ekran->Image8->isVisible());
+    const int szerokosc = ekran->lista_u->width();
+
+    otworz();
+    niski();
+    ASSERT_GT(ekran->lista_u->RowCount() * 40, ekran->lista_u->viewport()->height());
+    EXPECT_EQ(ekran->lista_u->width(), szerokosc); // the hidden arrows kept their room
+    for (widgets::ClickLabel* b : {ekran->Image2, ekran->Image7, ekran->Image8}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_GE(b->width(), 64);
+        EXPECT_GE(b->height(), 64);
+        EXPECT_GE(wysokosc_znakow(b, ciemny), 16);
+    }
+    QHeaderView* tytuly = ekran->lista_u->horizontalHeader();
+    const QRect usluga(tytuly->sectionViewportPosition(0) + 2, 2, tytuly->sectionSize(0) - 4, tytuly->height() - 4);
+    EXPECT_GE(wysokosc_znakow(tytuly->viewport(), ciemny, usluga), 15); // "Usługa" from the ł to the g
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "support/modalne.h"
 #include "widgets/clicklabel.h"
 
+#include "obraz_support.h"
+
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,8 +97,24 @@ TEST_F(PokojTest, CellsAndTitle)
     // Górska's canteen in maroon, with the building of the room below it.
     EXPECT_TRUE(o->lista->Cells(2, 3).contains(QStringLiteral("<font color=\"clMaroon\">ST.ZDRÓJ</font>")));
     EXPECT_TRUE(o->lista->Cells(2, 3).contains(QStringLiteral("<font color=\"clNavy\">JODŁA</font>")));
+    // The state pictures' column has no title: nothing drawn in its title cell.
+    QHeaderView* tytuly = o->lista->horizontalHeader();
+    const QRect stan(tytuly->sectionViewportPosition(0) + 2, 2, tytuly->sectionSize(0) - 4, tytuly->height() - 4);
+    EXPECT_EQ(obraz_testy::wysokosc_znakow(tytuly->viewport(), obraz_testy::ciemny, stan), 0) << o->lista->Cells(0, 0).toStdString();
+    EXPECT_GE(obraz_testy::wysokosc_znakow(tytuly->viewport(), obraz_testy::ciemny), 15); // the other titles are there
     EXPECT_EQ(SkrotPosilku(QString()), QStringLiteral("Śn."));
     EXPECT_EQ(SkrotPosilku(QStringLiteral("X")), QString());
+}
+
+// The bottom bar as the main screen's: a 29-pixel clock line and a bold "LUMERA", white.
+TEST_F(PokojTest, BottomBarReadsLikeTheMainScreens)
+{
+    auto o = okno(QStringLiteral("301"));
+    o->ZegarekTimer();
+    auto* logo = o->findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_GE(obraz_testy::wysokosc_znakow(o->Czas, obraz_testy::jasny), 24) << "the clock's line";
+    EXPECT_GE(obraz_testy::wysokosc_znakow(logo, obraz_testy::jasny), 16) << "the logo";
 }
 
 TEST_F(PokojTest, MarkingAndSelectAll)
