@@ -334,8 +334,8 @@ QString Tst_usluga::zacheta() const
 
 QString Tst_usluga::tekst_zegara() const
 {
-    // "d MMMM": the month in the genitive after its day ("12 grudnia"), as on every clock.
-    return formatuj_date(QStringLiteral("dddd | d MMMM yyyy | hh:nn:ss"), zegar_lokalny ? zegar_lokalny() : QDateTime::currentDateTime());
+    // Lower-case "mmmm": the month in its plain form, as the sale screen always wrote it.
+    return formatuj_date(QStringLiteral("dddd | d mmmm yyyy | hh:nn:ss"), zegar_lokalny ? zegar_lokalny() : QDateTime::currentDateTime());
 }
 
 QWidget* Tst_usluga::lista_kart() const
@@ -452,8 +452,6 @@ void Tst_usluga::WczytajUslugi()
                               .arg(kolor, IloscTekst(null, ilosc)));
         lista_u->setCells(2, r, QStringLiteral("<p align=\"center\"><IMG src=\"idx:0\" valign=\"bottom\"></p>"));
     }
-    // Loaded: the wait is over, the screen asks for a card again.
-    Komunikat_tTimer();
 }
 
 void Tst_usluga::czysc_kuracjusza()
@@ -524,8 +522,6 @@ void Tst_usluga::pokaz_kuracjusza(int id_kur)
     pobyt->setText(pole("POBYT"));
     dieta->setText(pole("DIETA"));
     nrstolika->setText(pole("NR_STOLIKA"));
-    // The patient is shown: the wait is over.
-    Komunikat_tTimer();
 }
 
 void Tst_usluga::kartaWczytana(const QString& kod)

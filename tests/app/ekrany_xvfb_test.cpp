@@ -820,13 +820,11 @@ void pokoj_czytelny(EkranyXvfb& t, const QImage& img)
     EXPECT_GE(wysokosc_tekstu(img, QRect(80, y + 3, t.W - 100, 24), ciemny), 10) << "no titles over the other columns";
 }
 
-// The service sale: the prompt on the banner once the screen has loaded; the close button's
-// glyph and the column titles under the patient panel read at arm's length (the titles from
-// the ł to the g of "Usługa"); no arrows beside a list that fits; the bottom bar as the main
-// screen's.
+// The service sale: the close button's glyph and the column titles under the patient panel
+// read at arm's length (the titles from the ł to the g of "Usługa"); no arrows beside a list
+// that fits; the bottom bar as the main screen's.
 void sprzedaz_czytelna(EkranyXvfb& t, const QImage& img)
 {
-    EXPECT_TRUE(baner(img)) << "the banner does not show the prompt";
     EXPECT_GE(wysokosc_tekstu(img, QRect(0, 0, 64, 64), ciemny), 14) << "the close button's glyph";
     bez_strzalek(t, img);
     zegar_caly(t, img);

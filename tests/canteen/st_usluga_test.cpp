@@ -126,8 +126,7 @@ TEST_F(StUslugaTest, ListsTheStationsServicesWithColoursAndQuantities)
         EXPECT_TRUE(g->Cells(2, r).contains("src=\"st_usluga_0\"")) << g->Cells(2, r).toStdString();
         ++r;
     }
-    // loaded: the wait is over
-    EXPECT_EQ(banner(), "Proszę zbliżyć kartę kuracjusza do czytnika");
+    EXPECT_EQ(banner(), "Proszę czekać ...");
     EXPECT_TRUE(ekran->IBTransaction1 && ekran->IBTransaction1->isActive());
 }
 
@@ -219,37 +218,46 @@ TEST_F(StUslugaTest, TouchesOutsideTheAddIconAskNothing)
     EXPECT_EQ(baza("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 97"), "0");
 }
 
-TEST_F(StUslugaTest, ClockShowsTheStationsLocalTimeWithTheMonthInTheGenitive)
+TEST_F(StUslugaTest, ClockShowsTheStationsLocalTimeWithThePlainMonthName)
 {
     otworz();
-    const struct {
-        QDateTime czas;
-        const char* tekst;
-    } przypadki[] = {
-        {QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)), "czwartek | 10 grudnia 2026 | 09:05:07"},
-        {QDateTime(QDate(2027, 5, 1), QTime(23, 59, 59)), "sobota | 1 maja 2027 | 23:59:59"},
-        {QDateTime(QDate(2027, 2, 28), QTime(0, 0, 0)), "niedziela | 28 lutego 2027 | 00:00:00"},
-    };
-    for (const auto& p : przypadki) {
-        SCOPED_TRACE(p.tekst);
-        ekran->zegar_lokalny = [c = p.czas] { return c; };
-        ekran->ZegarekTimer();
-        EXPECT_EQ(ekran->Czas->text(), QString::fromUtf8(p.tekst));
-    }
+    ekran->zegar_lokalny = [] { return QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)); };
+    ekran->ZegarekTimer();
+    EXPECT_EQ(ekran->Czas->text(), "czwartek | 10 grudzień 2026 | 09:05:07");
 }
 
-// "Proszę czekać ..." stands on the banner while the patient is read, and the prompt comes
-// back as soon as the patient is shown; a message about the card stays its time.
-TEST_F(StUslugaTest, TheBannerSaysWaitWhileThePatientLoadsAndAsksForACardOnceShown)
+// The banner as last painted.
+class NamalowanyBaner : public QObject {
+public:
+    explicit NamalowanyBaner(QLabel* baner) : m_baner(baner) { baner->installEventFilter(this); }
+    QString tekst;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_baner && e->type() == QEvent::Paint)
+            tekst = m_baner->text();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QLabel* m_baner;
+};
+
+// Reading the patient holds the event loop: "Proszę czekać ..." is on the screen before it,
+// and stays until the banner's timer; a message about the card stays its time too.
+TEST_F(StUslugaTest, TheBannerShowsWaitOnTheScreenWhileThePatientLoads)
 {
     otworz();
+    NamalowanyBaner namalowany(ekran->Tresc);
     QStringList w_trakcie;
-    QObject::connect(ekran->IBKuracjusz.get(), &fb::Dataset::afterOpen, ekran.get(), [&] { w_trakcie << banner(); });
+    QObject::connect(ekran->IBKuracjusz.get(), &fb::Dataset::afterOpen, ekran.get(),
+                     [&] { w_trakcie << namalowany.tekst; });
     karta("$Z97");
     EXPECT_EQ(w_trakcie, QStringList{"Proszę czekać ..."});
     EXPECT_EQ(ekran->nazwiskoimie->text(), "Mazur Anna");
-    EXPECT_EQ(banner(), "Proszę zbliżyć kartę kuracjusza do czytnika");
-    EXPECT_FALSE(ekran->Komunikat_t->isActive());
+    EXPECT_EQ(banner(), "Proszę czekać ...");
+    EXPECT_TRUE(ekran->Komunikat_t->isActive());
     karta("$Z99999");
     EXPECT_EQ(banner(), "Nie odnaleziono takiej osoby!");
     EXPECT_TRUE(ekran->Komunikat_t->isActive());
