@@ -850,15 +850,19 @@ const QRgb kNaglowekKal = qRgb(220, 235, 252); // the top row of the calendar's 
 bool wiadomosc(const QImage& img) { return jest(img, caly_ekran(img), kWiadomosc); }
 bool rcp(const QImage& img) { return udzial(img, caly_ekran(img), kZielenRcp) > 0.01 && !wiadomosc(img); }
 
-// The calendar's month arrows, each in a square at an end of its caption.
+const QRgb kGrafik = qRgb(206, 255, 255);    // a planned work period in the calendar
+
+// The calendar's month arrows, each in a square of a touch button at an end of its caption.
 std::pair<QRect, QRect> strzalki_kalendarza(const QImage& img)
 {
     const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300);
-    return {QRect(c.left(), c.top(), 40, 38), QRect(c.right() - 39, c.top(), 40, 38)};
+    return {QRect(c.left(), c.top(), 58, 54), QRect(c.right() - 57, c.top(), 58, 54)};
 }
 
 // The calendar's month arrows are big enough to find and touch: glyphs at least 14 pixels
 // high. The name days under the panel stand at least 16 pixels high (13 in 13-pixel type).
+// The hours of a planned work period are read at arm's length: figures at least 9 pixels
+// high (7 in 9-pixel type), none of them cut at the period's sides.
 void kalendarz_czytelny(EkranyXvfb&, const QImage& img)
 {
     const auto [poprzedni, nastepny] = strzalki_kalendarza(img);
@@ -866,6 +870,25 @@ void kalendarz_czytelny(EkranyXvfb&, const QImage& img)
         EXPECT_GE(wysokosc_tekstu(img, r, ciemny), 14) << "a month arrow's glyph at x " << r.x();
     const QRect panel = blok(img, caly_ekran(img), kNiebo, 300);
     EXPECT_GE(wysokosc_tekstu(img, QRect(panel.left() + 2, panel.bottom() - 32, 300, 30), ciemny), 16) << "the name days";
+    // The first planned period of the month: the first run of its colour on its top row
+    // (above its text), down as far as the colour goes beside the text.
+    const QRect kal = blok(img, caly_ekran(img), kNaglowekKal, 300);
+    const QRect wszystkie = obszar(img, QRect(kal.left(), kal.bottom(), kal.width(), img.height() - kal.bottom() - 50), kGrafik);
+    ASSERT_FALSE(wszystkie.isEmpty()) << "no planned work period in the calendar";
+    const auto okresy = kolumny(img, QRect(wszystkie.left(), wszystkie.top(), wszystkie.width(), 1), kGrafik, 1);
+    ASSERT_FALSE(okresy.empty());
+    const int lewa = okresy.front().first - 2, prawa = okresy.front().second + 2; // the rounded corners
+    int dol = wszystkie.top();
+    while (dol + 1 < img.height() && (img.pixel(lewa + 3, dol + 1) & 0xFFFFFF) == (kGrafik & 0xFFFFFF))
+        ++dol;
+    const QRect okres(lewa, wszystkie.top(), prawa - lewa + 1, dol - wszystkie.top() + 1);
+    const auto linie = wiersze_znakow(img, okres, 1, ciemny);
+    ASSERT_FALSE(linie.empty()) << "no hours on the planned period at x " << okres.x();
+    for (const auto& l : linie)
+        EXPECT_GE(l.second - l.first + 1, 9) << "the hours of a planned period at y " << l.first;
+    for (int x : {okres.left() + 1, okres.left() + 2, okres.right() - 2, okres.right() - 1})
+        EXPECT_TRUE(wiersze_znakow(img, QRect(x, okres.top(), 1, okres.height()), 0, ciemny).empty())
+            << "the hours of a planned period cut at x " << x;
 }
 
 std::vector<Ekran> rcp_ekrany()
@@ -882,8 +905,8 @@ std::vector<Ekran> rcp_ekrany()
          },
          rcp,
          [](EkranyXvfb& t, const QImage& img) {
-             const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300).adjusted(45, 0, -45, 0);
-             EXPECT_GT(rozne_piksele(img, t.przed, QRect(c.left(), c.top(), c.width(), 38)), 50)
+             const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300).adjusted(60, 0, -60, 0);
+             EXPECT_GT(rozne_piksele(img, t.przed, QRect(c.left(), c.top(), c.width(), 54)), 50)
                  << "the calendar did not turn to the next month";
          }},
         // an exit shows the waiting message first
