@@ -701,6 +701,36 @@ Ekran notatki(const char* nazwa)
 
 QRect caly_ekran(const QImage& img) { return QRect(0, 0, img.width(), img.height()); }
 
+// A treatment list's column title and its first row's description are read at arm's length:
+// the title (19-pixel bold type) at least 13 pixels high, the age and room line under the name
+// at least 14 from the tops of its brackets to their tails (10 to 11 in the grid's base type),
+// and the row's lines all end inside the row.
+void tytul_i_wiek(const QImage& img, const QRect& tytul, const QRect& opis)
+{
+    EXPECT_GE(wysokosc_tekstu(img, tytul, ciemny), 13) << "a column title at y " << tytul.y();
+    const auto linie = wiersze_znakow(img, opis, 1, ciemny);
+    ASSERT_GE(linie.size(), 2u) << "no name and age lines at y " << opis.y();
+    EXPECT_GE(linie[1].second - linie[1].first + 1, 14) << "the age and room line at y " << linie[1].first;
+    EXPECT_LE(linie.back().second, opis.bottom() - 2) << "the row's text runs to its bottom edge";
+}
+
+// The treatment screen's list: under the treatment's yellow name, the title row (33 pixels),
+// then the first row (120), its description right of the time and photo columns.
+void lista_zabiegow_czytelna(EkranyXvfb&, const QImage& img)
+{
+    const QRect nazwa = blok(img, gora(img), kZolty, 100);
+    ASSERT_FALSE(nazwa.isEmpty()) << "no treatment name";
+    const int tytuly = nazwa.bottom() + 6;
+    tytul_i_wiek(img, QRect(nazwa.left() + 10, tytuly, 110, 33), QRect(nazwa.left() + 232, tytuly + 34, 400, 119));
+}
+
+// The batch list: the title row under the banner, the first row under it, its description
+// right of the time column.
+void partia_czytelna(EkranyXvfb&, const QImage& img)
+{
+    tytul_i_wiek(img, QRect(20, 58, 110, 34), QRect(142, 94, 400, 119));
+}
+
 // A touch on the middle of what a colour covers in a part of the screen.
 Ekran dotknij_koloru(const char* nazwa, std::function<QRect(const QImage&)> gdzie, QRgb kolor,
                      std::function<bool(const QImage&)> gotowy, std::function<void(EkranyXvfb&, const QImage&)> sprawdz = {},
@@ -938,7 +968,11 @@ std::vector<Przypadek> przypadki()
          QSize(1280, 1024),
          {},
          {},
-         {start, karta("treatment", "$$1", zabiegi, [](EkranyXvfb& t, const QImage& img) { sprawdz_kontrast(t, img, false); }),
+         {start, karta("treatment", "$$1", zabiegi,
+                       [](EkranyXvfb& t, const QImage& img) {
+                           sprawdz_kontrast(t, img, false);
+                           lista_zabiegow_czytelna(t, img);
+                       }),
           przelacz_kontrast("treatment-contrast", true), przelacz_kontrast("treatment-normal", false),
           przelacz_kontrast("treatment-contrast2", true), przelacz_kontrast("treatment-normal2", false), notatki("notes")}},
         // The smallest kiosk screen, Zofia booked twice in the group today: her card at the
@@ -975,6 +1009,7 @@ std::vector<Przypadek> przypadki()
            [](EkranyXvfb& t, const QImage& img) {
                zegar_caly(t, img);
                bez_strzalek(t, img);
+               partia_czytelna(t, img);
            }},
           // seven more patients: the list runs past the display and pages
           karty("batch-full", {"$Z2", "$Z4", "$Z6", "$Z90", "$Z91", "$Z92", "$Z93"},
