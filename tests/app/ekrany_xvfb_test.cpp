@@ -23,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <tuple>
@@ -696,7 +697,22 @@ Ekran notatki(const char* nazwa)
                 ASSERT_FALSE(tytul.isEmpty() || p12.isEmpty()) << "no treatment screen to touch";
                 t.dotknij(QPoint(p12.left() - 40, tytul.bottom() + 100));
             },
-            uwagi, {}, true};
+            uwagi,
+            [](EkranyXvfb& t, const QImage&) {
+                // The window stands in the middle of the display (its frame's colour is the
+                // bottom bar's, so the eye cannot tell where it ends): as far from the top as
+                // from the bottom, and from the left as from the right.
+                const std::vector<OknoX> okna = okna_x(t.ekran);
+                const OknoX* gorne = nullptr;
+                for (const OknoX& o : okna)
+                    if (o.glebokosc == 1 && o.r.width() > 1 && o.r.height() > 1)
+                        gorne = &o;
+                ASSERT_NE(gorne, nullptr);
+                const QRect r = gorne->r;
+                EXPECT_LE(std::abs(r.top() - (t.H - 1 - r.bottom())), 1) << "the notes window is not centred vertically";
+                EXPECT_LE(std::abs(r.left() - (t.W - 1 - r.right())), 1) << "the notes window is not centred horizontally";
+            },
+            true};
 }
 
 QRect caly_ekran(const QImage& img) { return QRect(0, 0, img.width(), img.height()); }
