@@ -15,6 +15,9 @@ namespace komorki_zabiegow {
 namespace {
 
 const QString kDochodzacy = QStringLiteral("Dochodzący");
+// The age and room line in 12 points: the grids' base type is too small to read at a
+// treatment room's distance, and the line still leaves the 120-pixel rows room for the rest.
+const QString kOtworzWiekPokoj = QStringLiteral("<font size=\"12\">");
 
 QString txt(const fb::Dataset& ds, int rec, const char* pole)
 {
@@ -288,11 +291,15 @@ QString opis(const fb::Dataset& ds, int rec, const Kontekst& k)
             t += QStringLiteral(" <IMG src=\"idx:183\" valign=\"bottom\">");
         t += QStringLiteral(" <font size=\"12\" color =\"") + kolor(QStringLiteral("clMaroon")) + QStringLiteral("\">[")
              + esc(ds, rec, "POBYT") + QStringLiteral("]</font>") + QStringLiteral("<br>");
+        t += kOtworzWiekPokoj;
         if (!k.nwdu && !jest_null(ds, rec, "DATA_URODZENIA"))
             t += QStringLiteral("[Wiek: ") + wiek_tekst(ds, rec, k.dzis_serwera) + QStringLiteral("] ");
         t += ikony_zdrowia(ds, rec);
         if (!k.nwnp)
-            t += QStringLiteral(" [Pokój: ") + esc(ds, rec, "K_POKOJ") + QStringLiteral("]<br>");
+            t += QStringLiteral(" [Pokój: ") + esc(ds, rec, "K_POKOJ") + QStringLiteral("]");
+        t += QStringLiteral("</font>");
+        if (!k.nwnp)
+            t += QStringLiteral("<br>");
         t += QStringLiteral("<font size=\"10\">") + linia_l(ds, rec).trimmed();
         if (txt(ds, rec, "K_POKOJ") != kDochodzacy) {
             t += QStringLiteral("<br>") + esc(ds, rec, "PODZABIEG");
@@ -342,10 +349,11 @@ QString opis_karty(const fb::Dataset& ds, int rec, const QDate& dzis_serwera)
     if (ocena >= 1 && ocena <= 6)
         t += QStringLiteral("<IMG src=\"idx:%1\">").arg(65 + ocena);
     t += QStringLiteral("<font size=\"18\"><b> ") + esc(ds, rec, "NAZWISKO_IMIE") + QStringLiteral(" </b></font><br>");
+    t += kOtworzWiekPokoj;
     if (!jest_null(ds, rec, "DATA_URODZENIA"))
         t += QStringLiteral("[Wiek: ") + wiek_tekst(ds, rec, dzis_serwera) + QStringLiteral("] ");
     t += ikony_zdrowia(ds, rec);
-    t += QStringLiteral(" [Pokój: ") + esc(ds, rec, "K_POKOJ") + QStringLiteral("]<br>");
+    t += QStringLiteral(" [Pokój: ") + esc(ds, rec, "K_POKOJ") + QStringLiteral("]</font><br>");
     t += QStringLiteral("<font size=\"10\">") + linia_l(ds, rec);
     if (txt(ds, rec, "K_POKOJ") != kDochodzacy)
         t += QStringLiteral("<br>") + esc(ds, rec, "PODZABIEG");

@@ -455,8 +455,10 @@ void Tp_info::IBQuery2Otworz()
 
 QString Tp_info::tytul_kolumny(const QString& nazwa, bool kontrast)
 {
+    // The title row's own type, 19-pixel bold Arial (14 points): the lists' cells take the
+    // grids' small base type.
     return QStringLiteral("<p align=\"center\"><font color=\"") + (kontrast ? QStringLiteral("clWhite") : QStringLiteral("clBlack"))
-           + QStringLiteral("\">") + nazwa + QStringLiteral("</font></p>");
+           + QStringLiteral("\" size=\"14\" face=\"Arial\"><b>") + nazwa + QStringLiteral("</b></font></p>");
 }
 
 void Tp_info::UstawKolory()

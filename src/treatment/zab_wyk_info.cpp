@@ -130,13 +130,15 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
     dane->setObjectName(QStringLiteral("dane"));
     prawa->addWidget(dane, 1);
     gora->addLayout(prawa, 1);
+    // Close and the page arrows: touch buttons with glyphs as large as the other screens'.
     auto* przyciski = new QVBoxLayout;
-    Image3 = przycisk(QStringLiteral("✕"), this, "Image3");
-    Image1 = przycisk(QStringLiteral("◀"), this, "Image1");
-    Image4 = przycisk(QStringLiteral("▶"), this, "Image4");
+    Image3 = widgets::touchButton(QStringLiteral("✕"), this, QStringLiteral("Image3"), 50, 32);
+    Image1 = widgets::touchButton(QStringLiteral("◀"), this, QStringLiteral("Image1"), 50, 32);
+    Image4 = widgets::touchButton(QStringLiteral("▶"), this, QStringLiteral("Image4"), 50, 32);
     przyciski->addWidget(Image3);
     przyciski->addWidget(Image1);
     przyciski->addWidget(Image4);
+    przyciski->addStretch(1);
     gora->addLayout(przyciski);
     glowny->addLayout(gora);
 
@@ -151,10 +153,13 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
     pc1->addTab(plandnia, QStringLiteral("Plan dnia"));
     pc1->addTab(udw, QStringLiteral("Uwagi dla wykonującego"));
     pc1->addTab(uw_do_wyk, QStringLiteral("Uwagi do wykonania"));
+    widgets::touchTabs(pc1, 50, 21);
     glowny->addWidget(pc1, 1);
 
-    // Page 0: the day plan.
+    // Page 0: the day plan, its columns within the page: the place column takes what the
+    // time column leaves, so no scroll bar hides the plan's last row.
     auto* l0 = new QVBoxLayout(plandnia);
+    l0->setContentsMargins(0, 0, 0, 0);
     AdvStringGrid1 = new QTableWidget(plandnia);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->setColumnCount(2);
@@ -172,6 +177,7 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
         f.setPixelSize(21);
         AdvStringGrid1->setFont(f);
     }
+    widgets::stretchColumn(AdvStringGrid1, 1);
     l0->addWidget(AdvStringGrid1);
 
     // Page 1: the notes for the performer.
@@ -251,11 +257,32 @@ Tinfo_wyk::Tinfo_wyk(QWidget* parent) : QDialog(parent)
     oznacz_rozmiar({pdw_8, pdw_10, pdw_12}, m_rozmiarDoWyk);
     UstawCzcionke();
 
-    if (QScreen* ekran = QGuiApplication::primaryScreen()) {
-        QRect g = geometry();
-        g.moveCenter(ekran->availableGeometry().center());
-        setGeometry(g);
-    }
+    wysrodkuj();
+}
+
+void Tinfo_wyk::wysrodkuj()
+{
+    QScreen* ekran = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!ekran)
+        ekran = QGuiApplication::primaryScreen();
+    if (!ekran)
+        return;
+    QRect g = geometry();
+    g.moveCenter(ekran->geometry().center());
+    move(g.topLeft());
+}
+
+void Tinfo_wyk::pokaz_cale_dane()
+{
+    // The details are as long as the record makes them: the top row grows to show their last
+    // line (the status), the pages take what is left.
+    if (layout())
+        layout()->activate();
+    dane->setMinimumHeight(dane->heightForWidth(dane->width()) + 4);
+    if (layout())
+        layout()->activate();
+    // The window keeps its size unless its contents need more; either way it stays centred.
+    wysrodkuj();
 }
 
 Tinfo_wyk::~Tinfo_wyk()
@@ -344,6 +371,7 @@ void Tinfo_wyk::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_pokazany) {
         m_pokazany = true;
+        pokaz_cale_dane();
         FormShow();
     }
 }

@@ -93,6 +93,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Centres the window on its screen (the caller's), at the size it has.
+    void wysrodkuj();
+    // Lets the details label take the height its text needs at its width.
+    void pokaz_cale_dane();
     void WczytajPlan();
     void WczytajOpis();
     // Writes the note in a transaction of its own; false with the server's message.

@@ -10,9 +10,33 @@
 namespace widgets {
 
 namespace {
-constexpr int kCaption = 40;
-constexpr int kDayNames = 20;
+// Month buttons as large as the touch buttons of the screens, in a caption that holds them.
+constexpr int kButton = 50;
+constexpr int kCaption = kButton + 6;
+constexpr int kDayNames = 24;
 constexpr int kWeeks = 6;
+// Day names and numbers; items take the largest size that fits their cell, down to the least.
+constexpr int kDayText = 16;
+constexpr int kItemText = 14;
+constexpr int kLeastItemText = 9;
+
+// An item's lines as drawn at a font: a line wider than the room breaks after a hyphen
+// ("07:00-15:00" as "07:00-" over "15:00").
+QStringList itemLines(const QString& text, const QFontMetrics& fm, int width)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines;
+    for (const QString& line : t.split(QLatin1Char('\n'))) {
+        const qsizetype hyphen = line.indexOf(QLatin1Char('-'));
+        if (fm.horizontalAdvance(line) > width && hyphen > 0 && hyphen < line.size() - 1) {
+            lines << line.left(hyphen + 1) << line.mid(hyphen + 1);
+        } else {
+            lines << line;
+        }
+    }
+    return lines;
+}
 } // namespace
 
 MonthView::MonthView(QWidget* parent) : QWidget(parent)
@@ -143,9 +167,8 @@ QDate MonthView::dateAt(const QPoint& p) const
 void MonthView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    const int b = kCaption - 6;
-    m_prev->setGeometry(4, 3, b, b);
-    m_next->setGeometry(width() - b - 4, 3, b, b);
+    m_prev->setGeometry(4, 3, kButton, kButton);
+    m_next->setGeometry(width() - kButton - 4, 3, kButton, kButton);
 }
 
 void MonthView::mousePressEvent(QMouseEvent* e)
@@ -174,7 +197,7 @@ void MonthView::paintEvent(QPaintEvent*)
     p.drawText(c, Qt::AlignCenter, caption());
 
     QFont df = font();
-    df.setPixelSize(12);
+    df.setPixelSize(kDayText);
     p.setFont(df);
     const QRect g = gridRect();
     for (int i = 0; i < 7; ++i) {
@@ -209,30 +232,42 @@ void MonthView::paintDay(QPainter& p, const QDate& day, const QRect& r)
     p.drawRect(r);
 
     QFont nf = font();
-    nf.setPixelSize(12);
+    nf.setPixelSize(kDayText);
     nf.setBold(day == m_today);
     p.setFont(nf);
     p.setPen(!inMonth ? otherMonthTextColor : weekend ? weekendTextColor : QColor(Qt::black));
-    const int numberHeight = 14;
+    const int numberHeight = QFontMetrics(nf).height();
     p.drawText(r.adjusted(2, 1, -3, 0), Qt::AlignRight | Qt::AlignTop, QString::number(day.day()));
 
     const QList<int> shown = itemsOn(day);
     if (shown.isEmpty())
         return;
     const QRect area = r.adjusted(2, numberHeight + 1, -2, -2);
+    // The largest text at which every item's lines fit the cell; below the least size the
+    // items are shrunk alike instead.
     QFont itf = font();
-    itf.setPixelSize(9);
-    p.setFont(itf);
-    const int lineHeight = QFontMetrics(itf).height();
-    // Each item as tall as its lines; all of them shrunk alike when the cell is too small.
+    QList<QStringList> lines;
     QList<int> heights;
     int total = 0;
-    for (int i : shown) {
-        const QString& t = m_items[i].text;
-        const int lines = t.isEmpty() ? 1 : int(t.count(QLatin1Char('\n'))) + 1;
-        heights.append(lines * lineHeight + 2);
-        total += heights.last();
+    for (int px = kItemText; px >= kLeastItemText; --px) {
+        itf.setPixelSize(px);
+        const QFontMetrics fm(itf);
+        lines.clear();
+        heights.clear();
+        total = 0;
+        bool fits = true;
+        for (int i : shown) {
+            const QStringList l = m_items[i].text.isEmpty() ? QStringList{QString()} : itemLines(m_items[i].text, fm, area.width() - 4);
+            for (const QString& line : l)
+                fits = fits && fm.horizontalAdvance(line) <= area.width() - 4;
+            lines.append(l);
+            heights.append(int(l.size()) * fm.height() + 2);
+            total += heights.last();
+        }
+        if (fits && total <= area.height())
+            break;
     }
+    p.setFont(itf);
     const double scale = total > area.height() && total > 0 ? double(area.height()) / total : 1.0;
     p.setRenderHint(QPainter::Antialiasing, true);
     double y = area.top();
@@ -250,8 +285,7 @@ void MonthView::paintDay(QPainter& p, const QDate& day, const QRect& r)
         p.setBrush(ig);
         p.drawRoundedRect(ir, 3, 3);
         if (!it.text.isEmpty()) {
-            QString t = it.text;
-            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const QString t = lines[k].join(QLatin1Char('\n'));
             p.setPen(Qt::black);
             p.save();
             p.setClipRect(ir);

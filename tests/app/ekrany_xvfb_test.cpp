@@ -23,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <tuple>
@@ -696,10 +697,55 @@ Ekran notatki(const char* nazwa)
                 ASSERT_FALSE(tytul.isEmpty() || p12.isEmpty()) << "no treatment screen to touch";
                 t.dotknij(QPoint(p12.left() - 40, tytul.bottom() + 100));
             },
-            uwagi, {}, true};
+            uwagi,
+            [](EkranyXvfb& t, const QImage&) {
+                // The window stands in the middle of the display (its frame's colour is the
+                // bottom bar's, so the eye cannot tell where it ends): as far from the top as
+                // from the bottom, and from the left as from the right.
+                const std::vector<OknoX> okna = okna_x(t.ekran);
+                const OknoX* gorne = nullptr;
+                for (const OknoX& o : okna)
+                    if (o.glebokosc == 1 && o.r.width() > 1 && o.r.height() > 1)
+                        gorne = &o;
+                ASSERT_NE(gorne, nullptr);
+                const QRect r = gorne->r;
+                EXPECT_LE(std::abs(r.top() - (t.H - 1 - r.bottom())), 1) << "the notes window is not centred vertically";
+                EXPECT_LE(std::abs(r.left() - (t.W - 1 - r.right())), 1) << "the notes window is not centred horizontally";
+            },
+            true};
 }
 
 QRect caly_ekran(const QImage& img) { return QRect(0, 0, img.width(), img.height()); }
+
+// A treatment list's column title and its first row's description are read at arm's length:
+// the title (19-pixel bold type) at least 13 pixels high, the age and room line under the name
+// at least 14 from the tops of its brackets to their tails (10 to 11 in the grid's base type),
+// and the row's lines all end inside the row.
+void tytul_i_wiek(const QImage& img, const QRect& tytul, const QRect& opis)
+{
+    EXPECT_GE(wysokosc_tekstu(img, tytul, ciemny), 13) << "a column title at y " << tytul.y();
+    const auto linie = wiersze_znakow(img, opis, 1, ciemny);
+    ASSERT_GE(linie.size(), 2u) << "no name and age lines at y " << opis.y();
+    EXPECT_GE(linie[1].second - linie[1].first + 1, 14) << "the age and room line at y " << linie[1].first;
+    EXPECT_LE(linie.back().second, opis.bottom() - 2) << "the row's text runs to its bottom edge";
+}
+
+// The treatment screen's list: under the treatment's yellow name, the title row (33 pixels),
+// then the first row (120), its description right of the time and photo columns.
+void lista_zabiegow_czytelna(EkranyXvfb&, const QImage& img)
+{
+    const QRect nazwa = blok(img, gora(img), kZolty, 100);
+    ASSERT_FALSE(nazwa.isEmpty()) << "no treatment name";
+    const int tytuly = nazwa.bottom() + 6;
+    tytul_i_wiek(img, QRect(nazwa.left() + 10, tytuly, 110, 33), QRect(nazwa.left() + 232, tytuly + 34, 400, 119));
+}
+
+// The batch list: the title row under the banner, the first row under it, its description
+// right of the time column.
+void partia_czytelna(EkranyXvfb&, const QImage& img)
+{
+    tytul_i_wiek(img, QRect(20, 58, 110, 34), QRect(142, 94, 400, 119));
+}
 
 // A touch on the middle of what a colour covers in a part of the screen.
 Ekran dotknij_koloru(const char* nazwa, std::function<QRect(const QImage&)> gdzie, QRgb kolor,
@@ -891,15 +937,19 @@ const QRgb kNaglowekKal = qRgb(220, 235, 252); // the top row of the calendar's 
 bool wiadomosc(const QImage& img) { return jest(img, caly_ekran(img), kWiadomosc); }
 bool rcp(const QImage& img) { return udzial(img, caly_ekran(img), kZielenRcp) > 0.01 && !wiadomosc(img); }
 
-// The calendar's month arrows, each in a square at an end of its caption.
+const QRgb kGrafik = qRgb(206, 255, 255);    // a planned work period in the calendar
+
+// The calendar's month arrows, each in a square of a touch button at an end of its caption.
 std::pair<QRect, QRect> strzalki_kalendarza(const QImage& img)
 {
     const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300);
-    return {QRect(c.left(), c.top(), 40, 38), QRect(c.right() - 39, c.top(), 40, 38)};
+    return {QRect(c.left(), c.top(), 58, 54), QRect(c.right() - 57, c.top(), 58, 54)};
 }
 
 // The calendar's month arrows are big enough to find and touch: glyphs at least 14 pixels
 // high. The name days under the panel stand at least 16 pixels high (13 in 13-pixel type).
+// The hours of a planned work period are read at arm's length: figures at least 9 pixels
+// high (7 in 9-pixel type), none of them cut at the period's sides.
 void kalendarz_czytelny(EkranyXvfb&, const QImage& img)
 {
     const auto [poprzedni, nastepny] = strzalki_kalendarza(img);
@@ -907,6 +957,25 @@ void kalendarz_czytelny(EkranyXvfb&, const QImage& img)
         EXPECT_GE(wysokosc_tekstu(img, r, ciemny), 14) << "a month arrow's glyph at x " << r.x();
     const QRect panel = blok(img, caly_ekran(img), kNiebo, 300);
     EXPECT_GE(wysokosc_tekstu(img, QRect(panel.left() + 2, panel.bottom() - 32, 300, 30), ciemny), 16) << "the name days";
+    // The first planned period of the month: the first run of its colour on its top row
+    // (above its text), down as far as the colour goes beside the text.
+    const QRect kal = blok(img, caly_ekran(img), kNaglowekKal, 300);
+    const QRect wszystkie = obszar(img, QRect(kal.left(), kal.bottom(), kal.width(), img.height() - kal.bottom() - 50), kGrafik);
+    ASSERT_FALSE(wszystkie.isEmpty()) << "no planned work period in the calendar";
+    const auto okresy = kolumny(img, QRect(wszystkie.left(), wszystkie.top(), wszystkie.width(), 1), kGrafik, 1);
+    ASSERT_FALSE(okresy.empty());
+    const int lewa = okresy.front().first - 2, prawa = okresy.front().second + 2; // the rounded corners
+    int dol = wszystkie.top();
+    while (dol + 1 < img.height() && (img.pixel(lewa + 3, dol + 1) & 0xFFFFFF) == (kGrafik & 0xFFFFFF))
+        ++dol;
+    const QRect okres(lewa, wszystkie.top(), prawa - lewa + 1, dol - wszystkie.top() + 1);
+    const auto linie = wiersze_znakow(img, okres, 1, ciemny);
+    ASSERT_FALSE(linie.empty()) << "no hours on the planned period at x " << okres.x();
+    for (const auto& l : linie)
+        EXPECT_GE(l.second - l.first + 1, 9) << "the hours of a planned period at y " << l.first;
+    for (int x : {okres.left() + 1, okres.left() + 2, okres.right() - 2, okres.right() - 1})
+        EXPECT_TRUE(wiersze_znakow(img, QRect(x, okres.top(), 1, okres.height()), 0, ciemny).empty())
+            << "the hours of a planned period cut at x " << x;
 }
 
 std::vector<Ekran> rcp_ekrany()
@@ -923,8 +992,8 @@ std::vector<Ekran> rcp_ekrany()
          },
          rcp,
          [](EkranyXvfb& t, const QImage& img) {
-             const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300).adjusted(45, 0, -45, 0);
-             EXPECT_GT(rozne_piksele(img, t.przed, QRect(c.left(), c.top(), c.width(), 38)), 50)
+             const QRect c = blok(img, caly_ekran(img), kNaglowekKal, 300).adjusted(60, 0, -60, 0);
+             EXPECT_GT(rozne_piksele(img, t.przed, QRect(c.left(), c.top(), c.width(), 54)), 50)
                  << "the calendar did not turn to the next month";
          }},
         // an exit shows the waiting message first
@@ -956,7 +1025,11 @@ std::vector<Przypadek> przypadki()
          QSize(1280, 1024),
          {},
          {},
-         {start, karta("treatment", "$$1", zabiegi, [](EkranyXvfb& t, const QImage& img) { sprawdz_kontrast(t, img, false); }),
+         {start, karta("treatment", "$$1", zabiegi,
+                       [](EkranyXvfb& t, const QImage& img) {
+                           sprawdz_kontrast(t, img, false);
+                           lista_zabiegow_czytelna(t, img);
+                       }),
           przelacz_kontrast("treatment-contrast", true), przelacz_kontrast("treatment-normal", false),
           przelacz_kontrast("treatment-contrast2", true), przelacz_kontrast("treatment-normal2", false), notatki("notes")}},
         // The smallest kiosk screen, Zofia booked twice in the group today: her card at the
@@ -993,6 +1066,7 @@ std::vector<Przypadek> przypadki()
            [](EkranyXvfb& t, const QImage& img) {
                zegar_caly(t, img);
                bez_strzalek(t, img);
+               partia_czytelna(t, img);
            }},
           // seven more patients: the list runs past the display and pages
           karty("batch-full", {"$Z2", "$Z4", "$Z6", "$Z90", "$Z91", "$Z92", "$Z93"},

@@ -17,11 +17,16 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -128,6 +133,62 @@ TEST_F(InfoWykTest, ShowsDetailsPlanAndTheEarlierNote)
     // Nothing changed: nothing written, no message.
     EXPECT_EQ(uwaga(1), "Pacjentka zgłasza ból przy ucisku.|N");
     EXPECT_TRUE(komunikaty.isEmpty());
+}
+
+// The tallest run of rows of a picture that hold pixels darker than `prog` (text or glyphs),
+// runs at most one row apart.
+int najwyzszy_napis(const QImage& img, int prog)
+{
+    int najwyzszy = 0, od = -1, ostatni = -10;
+    for (int y = 0; y < img.height(); ++y) {
+        bool jest = false;
+        for (int x = 0; x < img.width() && !jest; ++x)
+            jest = qGray(img.pixel(x, y)) < prog;
+        if (!jest)
+            continue;
+        if (y - ostatni > 2)
+            od = y;
+        ostatni = y;
+        najwyzszy = std::max(najwyzszy, y - od + 1);
+    }
+    return najwyzszy;
+}
+
+// The window is touched and read at arm's length like the other screens: a close button of
+// 50 pixels with a glyph at least 16 high (12 in 20-pixel type), tab texts at least 16 high;
+// the details are whole down to the status line's tails; the day plan fits its page without
+// a scroll bar; the window stands in the middle of its screen.
+TEST_F(InfoWykTest, TouchSizedReadableAndWhole)
+{
+    // Parameters long enough to take two lines more than the photo beside them is high.
+    wykonaj("update KURACJUSZE_ZAB set PARAMETRY = 'natężenie 20 mA, czas 15 minut, elektrody na odcinek lędźwiowy kręgosłupa, "
+            "pozycja leżąca na brzuchu, bez podgrzewania' where ID = 1");
+    w_oknie(1, [&](Tinfo_wyk* o) {
+        QCoreApplication::processEvents();
+        EXPECT_GE(o->Image3->width(), 50);
+        EXPECT_GE(o->Image3->height(), 50);
+        const QImage krzyzyk = o->Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GE(najwyzszy_napis(krzyzyk, 60), 16) << "the close glyph";
+        const QImage zakladki = o->pc1->tabBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GE(najwyzszy_napis(zakladki, 60), 16) << "the tab texts";
+
+        EXPECT_GE(o->dane->height(), o->dane->heightForWidth(o->dane->width())) << "the details cut at their bottom";
+        const QImage dane = o->dane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int tekst_na_dole = 0;
+        for (int y = dane.height() - 2; y < dane.height(); ++y)
+            for (int x = 0; x < dane.width(); ++x)
+                tekst_na_dole += qGray(dane.pixel(x, y)) < 200;
+        EXPECT_EQ(tekst_na_dole, 0) << "the status line runs into the details' bottom edge";
+
+        o->pc1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(o->AdvStringGrid1->horizontalScrollBar()->isVisible()) << "a scroll bar under the day plan";
+        const QRect g = o->frameGeometry();
+        const QRect e = o->screen()->geometry();
+        EXPECT_LE(std::abs(g.top() - e.top() - (e.bottom() - g.bottom())), 1) << "not centred vertically";
+        EXPECT_LE(std::abs(g.left() - e.left() - (e.right() - g.right())), 1) << "not centred horizontally";
+        zamknij(o, Zamkniecie::Przycisk);
+    });
 }
 
 // The day plan of two days: a merged day row before each day's entries, the item colours

@@ -1,9 +1,12 @@
 #include "widgets/monthview.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +88,61 @@ TEST(MonthView, ItemsPerDay)
     EXPECT_EQ(v.itemsOn(QDate(2026, 3, 3)), (QList<int>{0, 1}));
     v.clearItems();
     EXPECT_TRUE(v.itemsOn(QDate(2026, 3, 3)).isEmpty());
+}
+
+// The rows of a rectangle of a picture that hold dark (text) pixels, as runs at most one row
+// apart; the tallest run's height.
+int najwyzszy_napis(const QImage& img, const QRect& r)
+{
+    int najwyzszy = 0, od = -1, ostatni = -10;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        bool jest = false;
+        for (int x = r.left(); x <= r.right() && !jest; ++x)
+            jest = qGray(img.pixel(x, y)) < 60;
+        if (!jest)
+            continue;
+        if (y - ostatni > 2)
+            od = y;
+        ostatni = y;
+        najwyzszy = std::max(najwyzszy, y - od + 1);
+    }
+    return najwyzszy;
+}
+
+// At the work-time clock's size (cells about 71 by 70 pixels) the month buttons are touch
+// buttons of 50 pixels inside the caption, the day numbers and an item's text are read at
+// arm's length: digits at least 11 and 9 pixels high (12-pixel numbers and 9-pixel items
+// stand 9 and 7), and a schedule's hours keep all their figures in the cell.
+TEST(MonthView, TouchSizedButtonsAndReadableText)
+{
+    MonthView v;
+    v.resize(500, 500);
+    v.setDate(QDate(2026, 12, 2));
+    v.setToday(QDate(2026, 12, 30));
+    const QDate dzien(2026, 12, 9); // a Wednesday
+    auto& it = v.addItem();
+    it.start = QDateTime(dzien, QTime(7, 0));
+    it.end = QDateTime(dzien, QTime(15, 0));
+    it.text = QStringLiteral("07:00-15:00");
+    it.color = QColor(0xCE, 0xFF, 0xFF);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    for (QToolButton* b : {v.previousButton(), v.nextButton()}) {
+        EXPECT_GE(b->width(), 50) << b->objectName().toStdString();
+        EXPECT_GE(b->height(), 50) << b->objectName().toStdString();
+        EXPECT_TRUE(v.rect().contains(b->geometry()));
+        EXPECT_LT(b->geometry().bottom(), v.cellRect(v.firstShown()).top()) << "a month button over the days";
+    }
+    const QImage img = v.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect komorka = v.cellRect(dzien);
+    const QRect numer(komorka.left(), komorka.top() + 1, komorka.width(), 22);
+    EXPECT_GE(najwyzszy_napis(img, numer), 11) << "the day number";
+    const QRect pozycja = komorka.adjusted(2, 24, -2, -2);
+    EXPECT_GE(najwyzszy_napis(img, pozycja), 9) << "the item's text";
+    // Nothing of the text is cut at the item's sides: the columns next to its edges are free
+    // of dark pixels.
+    for (int x : {komorka.left() + 3, komorka.right() - 3})
+        EXPECT_EQ(najwyzszy_napis(img, QRect(x, pozycja.top(), 1, pozycja.height())), 0) << "text cut at x " << x;
 }
 
 TEST(MonthView, CaptionUsesTheGivenMonthNames)

@@ -228,7 +228,7 @@ TEST_F(KalendarzTest, PaintedCells)
         return QColor(obraz.pixel(r.left() + int(fx * r.width()), r.top() + int(fy * r.height())));
     };
     EXPECT_EQ(piksel(QDate(2026, 3, 14), 0.1, 0.5), zielony);       // Saturday
-    EXPECT_EQ(piksel(QDate(2026, 3, 11), 0.1, 0.5), czerwony);      // company day off
+    EXPECT_EQ(piksel(QDate(2026, 3, 11), 0.1, 0.9), czerwony);      // company day off (under its sick leave item)
     EXPECT_EQ(piksel(QDate(2026, 3, 20), 0.1, 0.9), zielony);       // in lieu of a Saturday: lower left
     EXPECT_EQ(piksel(QDate(2026, 3, 20), 0.9, 0.8), QColor(Qt::white)); // upper right stays
     EXPECT_EQ(piksel(QDate(2026, 3, 25), 0.1, 0.9), jasnoczerwony); // in lieu of a weekday
