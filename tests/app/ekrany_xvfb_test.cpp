@@ -324,6 +324,9 @@ public:
         return QImage(plik).convertToFormat(QImage::Format_RGB32);
     }
 
+    // Runs xdotool on the display to its end. A typing is never cut short: killed half-way it
+    // would leave the terminal half a card, the harness losing the card. The bound only keeps
+    // a hung run from holding the test for ever.
     void xdotool(const QStringList& args)
     {
         QProcess p;
@@ -331,7 +334,11 @@ public:
         env.insert(QStringLiteral("DISPLAY"), ekran);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(10000);
+        const bool skonczyl = p.waitForFinished(120000);
+        if (!skonczyl)
+            zakoncz(p);
+        EXPECT_TRUE(skonczyl && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << "xdotool " << args.join(QLatin1Char(' ')).toStdString() << " failed: " << p.readAllStandardError().toStdString();
     }
 
     // A card as a keyboard-wedge reader presents it. With native child windows a closed
@@ -377,8 +384,23 @@ public:
     {
         const QString nazwa = QStringLiteral("%1-%2").arg(QLatin1String(przypadek().nazwa), QLatin1String(e.nazwa));
         QImage img;
-        const bool jest = czekaj([&] { img = zrzut(nazwa); return !img.isNull() && (!e.gotowy || e.gotowy(img)); }, 30000);
-        EXPECT_TRUE(jest) << nazwa.toStdString() << " did not come up";
+        const bool jest = czekaj(
+            [&] {
+                if (kiosk.state() != QProcess::Running)
+                    return true;
+                img = zrzut(nazwa);
+                return !img.isNull() && (!e.gotowy || e.gotowy(img));
+            },
+            30000);
+        EXPECT_EQ(kiosk.state(), QProcess::Running) << "the terminal ended before " << nazwa.toStdString() << " (exit code " << kiosk.exitCode() << ")";
+        EXPECT_TRUE(jest && kiosk.state() == QProcess::Running) << nazwa.toStdString() << " did not come up";
+        if (!jest && natywne) {
+            // What the display showed, kept beside the other screenshots for a person to look at.
+            const QString kopia = qEnvironmentVariable("KIOSK_BUILD_DIR") + QStringLiteral("/screenshots/") + nazwa + QStringLiteral("-controls-failed.png");
+            QDir().mkpath(QFileInfo(kopia).path());
+            QFile::remove(kopia);
+            QFile::copy(zrzuty + QLatin1Char('/') + nazwa + QStringLiteral(".png"), kopia);
+        }
         QThread::msleep(700); // the last paint
         img = zrzut(nazwa);
         EXPECT_EQ(img.size(), QSize(W, H));
@@ -423,6 +445,7 @@ TEST_P(EkranyXvfb, EveryScreenCoversTheDisplayWithItsControlsInside)
     QImage poprzedni;
     for (const Ekran& e : przypadek().ekrany) {
         SCOPED_TRACE(e.nazwa);
+        ASSERT_EQ(kiosk.state(), QProcess::Running) << "the terminal is not running";
         if (e.akcja)
             e.akcja(*this, poprzedni);
         poprzedni = na_ekranie(e);
