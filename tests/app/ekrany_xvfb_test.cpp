@@ -138,23 +138,31 @@ bool zolty(QRgb p)
     return c.red() > 200 && c.green() > 200 && c.blue() < 80;
 }
 
-// The runs of rows of a rectangle that hold pixels of a glyph's colour (the glyphs of touch
-// buttons), at most `przerwa` rows apart.
-std::vector<std::pair<int, int>> wiersze_znakow(const QImage& img, const QRect& r, int przerwa, const std::function<bool(QRgb)>& znak)
+// The runs of rows (or of columns) of a rectangle that hold pixels of a glyph's colour (the
+// glyphs of touch buttons), at most `przerwa` rows (columns) apart.
+std::vector<std::pair<int, int>> pasma_znakow(const QImage& img, const QRect& r, int przerwa,
+                                              const std::function<bool(QRgb)>& znak, bool wierszami)
 {
+    const int od = wierszami ? r.top() : r.left(), do_ = wierszami ? r.bottom() : r.right();
+    const int w_poprzek_od = wierszami ? r.left() : r.top(), w_poprzek_do = wierszami ? r.right() : r.bottom();
     std::vector<std::pair<int, int>> wynik;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int a = od; a <= do_; ++a) {
         bool jest = false;
-        for (int x = r.left(); x <= r.right() && !jest; ++x)
-            jest = znak(img.pixel(x, y));
+        for (int b = w_poprzek_od; b <= w_poprzek_do && !jest; ++b)
+            jest = znak(wierszami ? img.pixel(b, a) : img.pixel(a, b));
         if (!jest)
             continue;
-        if (!wynik.empty() && y - wynik.back().second <= przerwa)
-            wynik.back().second = y;
+        if (!wynik.empty() && a - wynik.back().second <= przerwa)
+            wynik.back().second = a;
         else
-            wynik.emplace_back(y, y);
+            wynik.emplace_back(a, a);
     }
     return wynik;
+}
+
+std::vector<std::pair<int, int>> wiersze_znakow(const QImage& img, const QRect& r, int przerwa, const std::function<bool(QRgb)>& znak)
+{
+    return pasma_znakow(img, r, przerwa, znak, true);
 }
 
 // The rows of a rectangle that hold a run of at least `szer` pixels of one colour, as the
@@ -632,23 +640,9 @@ Ekran przelacz_kontrast(const char* nazwa, bool wlaczony)
 
 // ---- the patient information, the batch list, the notes ----
 
-// The runs of columns of a strip that hold pixels of a glyph's colour, at most `przerwa`
-// columns apart.
 std::vector<std::pair<int, int>> kolumny_znakow(const QImage& img, const QRect& pas, int przerwa, const std::function<bool(QRgb)>& znak)
 {
-    std::vector<std::pair<int, int>> wynik;
-    for (int x = pas.left(); x <= pas.right(); ++x) {
-        bool jest = false;
-        for (int y = pas.top(); y <= pas.bottom() && !jest; ++y)
-            jest = znak(img.pixel(x, y));
-        if (!jest)
-            continue;
-        if (!wynik.empty() && x - wynik.back().second <= przerwa)
-            wynik.back().second = x;
-        else
-            wynik.emplace_back(x, x);
-    }
-    return wynik;
+    return pasma_znakow(img, pas, przerwa, znak, false);
 }
 
 // How many pixels of a rectangle differ between two screenshots.

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -15,6 +18,27 @@ inline int policz_piksele(const QImage& obraz, const std::function<bool(const QC
         for (int x = 0; x < obraz.width(); ++x)
             n += jaki(obraz.pixelColor(x, y));
     return n;
+}
+
+// The tallest run of rows of a rectangle of a picture (the whole picture when empty) that
+// hold pixels darker than `prog`, such as text or glyphs; runs at most one row apart.
+inline int najwyzszy_napis(const QImage& img, QRect r = {}, int prog = 60)
+{
+    if (r.isNull())
+        r = img.rect();
+    int najwyzszy = 0, od = -1, ostatni = -10;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        bool jest = false;
+        for (int x = r.left(); x <= r.right() && !jest; ++x)
+            jest = qGray(img.pixel(x, y)) < prog;
+        if (!jest)
+            continue;
+        if (y - ostatni > 2)
+            od = y;
+        ostatni = y;
+        najwyzszy = std::max(najwyzszy, y - od + 1);
+    }
+    return najwyzszy;
 }
 
 } // namespace testy

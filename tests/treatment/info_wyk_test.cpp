@@ -7,6 +7,7 @@
 #include "screens/pytaj.h"
 #include "support/fixtures.h"
 #include "support/modalne.h"
+#include "support/piksele.h"
 #include "support/stanowisko_zabiegowe.h"
 #include "treatment/klawiatura_dotykowa.h"
 #include "treatment/prac_info.h"
@@ -135,24 +136,6 @@ TEST_F(InfoWykTest, ShowsDetailsPlanAndTheEarlierNote)
     EXPECT_TRUE(komunikaty.isEmpty());
 }
 
-// The tallest run of rows of a picture that hold pixels darker than `prog` (text or glyphs),
-// runs at most one row apart.
-int najwyzszy_napis(const QImage& img, int prog)
-{
-    int najwyzszy = 0, od = -1, ostatni = -10;
-    for (int y = 0; y < img.height(); ++y) {
-        bool jest = false;
-        for (int x = 0; x < img.width() && !jest; ++x)
-            jest = qGray(img.pixel(x, y)) < prog;
-        if (!jest)
-            continue;
-        if (y - ostatni > 2)
-            od = y;
-        ostatni = y;
-        najwyzszy = std::max(najwyzszy, y - od + 1);
-    }
-    return najwyzszy;
-}
 
 // The window is touched and read at arm's length like the other screens: a close button of
 // 50 pixels with a glyph at least 16 high (12 in 20-pixel type), tab texts at least 16 high;
@@ -168,9 +151,9 @@ TEST_F(InfoWykTest, TouchSizedReadableAndWhole)
         EXPECT_GE(o->Image3->width(), 50);
         EXPECT_GE(o->Image3->height(), 50);
         const QImage krzyzyk = o->Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_GE(najwyzszy_napis(krzyzyk, 60), 16) << "the close glyph";
+        EXPECT_GE(testy::najwyzszy_napis(krzyzyk), 16) << "the close glyph";
         const QImage zakladki = o->pc1->tabBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_GE(najwyzszy_napis(zakladki, 60), 16) << "the tab texts";
+        EXPECT_GE(testy::najwyzszy_napis(zakladki), 16) << "the tab texts";
 
         EXPECT_GE(o->dane->height(), o->dane->heightForWidth(o->dane->width())) << "the details cut at their bottom";
         const QImage dane = o->dane->grab().toImage().convertToFormat(QImage::Format_RGB32);

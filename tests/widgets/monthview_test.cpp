@@ -1,3 +1,4 @@
+#include "support/piksele.h"
 #include "widgets/monthview.h"
 
 #include <QImage>
@@ -90,24 +91,6 @@ TEST(MonthView, ItemsPerDay)
     EXPECT_TRUE(v.itemsOn(QDate(2026, 3, 3)).isEmpty());
 }
 
-// The rows of a rectangle of a picture that hold dark (text) pixels, as runs at most one row
-// apart; the tallest run's height.
-int najwyzszy_napis(const QImage& img, const QRect& r)
-{
-    int najwyzszy = 0, od = -1, ostatni = -10;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        bool jest = false;
-        for (int x = r.left(); x <= r.right() && !jest; ++x)
-            jest = qGray(img.pixel(x, y)) < 60;
-        if (!jest)
-            continue;
-        if (y - ostatni > 2)
-            od = y;
-        ostatni = y;
-        najwyzszy = std::max(najwyzszy, y - od + 1);
-    }
-    return najwyzszy;
-}
 
 // At the work-time clock's size (cells about 71 by 70 pixels) the month buttons are touch
 // buttons of 50 pixels inside the caption, the day numbers and an item's text are read at
@@ -136,13 +119,13 @@ TEST(MonthView, TouchSizedButtonsAndReadableText)
     const QImage img = v.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect komorka = v.cellRect(dzien);
     const QRect numer(komorka.left(), komorka.top() + 1, komorka.width(), 22);
-    EXPECT_GE(najwyzszy_napis(img, numer), 11) << "the day number";
+    EXPECT_GE(testy::najwyzszy_napis(img, numer), 11) << "the day number";
     const QRect pozycja = komorka.adjusted(2, 24, -2, -2);
-    EXPECT_GE(najwyzszy_napis(img, pozycja), 9) << "the item's text";
+    EXPECT_GE(testy::najwyzszy_napis(img, pozycja), 9) << "the item's text";
     // Nothing of the text is cut at the item's sides: the columns next to its edges are free
     // of dark pixels.
     for (int x : {komorka.left() + 3, komorka.right() - 3})
-        EXPECT_EQ(najwyzszy_napis(img, QRect(x, pozycja.top(), 1, pozycja.height())), 0) << "text cut at x " << x;
+        EXPECT_EQ(testy::najwyzszy_napis(img, QRect(x, pozycja.top(), 1, pozycja.height())), 0) << "text cut at x " << x;
 }
 
 TEST(MonthView, CaptionUsesTheGivenMonthNames)
