@@ -694,13 +694,15 @@ void Tp_info::FormShow()
     ustaw_aktywny_edit();
 }
 
-void Tp_info::showEvent(QShowEvent* e)
+void Tp_info::setVisible(bool visible)
 {
-    TEkranKarty::showEvent(e);
-    if (!m_pokazany) {
+    // The screen is made ready before it appears: its switches, counts and colours are in
+    // place when its windows are first drawn, not changed under them.
+    if (visible && !m_pokazany && !isVisible()) {
         m_pokazany = true;
         FormShow();
     }
+    TEkranKarty::setVisible(visible);
 }
 
 void Tp_info::FormClose()

@@ -43,6 +43,7 @@ public:
     // ustawienia: the station's settings, kept by the caller for the screen's life and read
     // again after the settings dialog; null: the defaults.
     explicit Tp_info(QWidget* parent = nullptr, const UstawieniaStacji* ustawienia = nullptr);
+    void setVisible(bool visible) override;
     ~Tp_info() override;
 
     QWidget* PanelGora;
@@ -139,7 +140,6 @@ protected:
     QString zacheta() const override;
     bool zatrzymuje_klawisze_listy() const override { return true; }
     QWidget* lista_kart() const override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
