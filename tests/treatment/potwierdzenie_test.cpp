@@ -78,7 +78,9 @@ TEST_F(PotwTest, ConfirmsTherapeuticTreatmentAndCorrectsTheHourOnlyWhenSet)
         EXPECT_EQ(status(8), QStringLiteral("T"));
         EXPECT_EQ(wartosc(QStringLiteral("select WYKONAL from KURACJUSZE_ZAB where ID = 8")).toString(), QStringLiteral("1"));
         const QString godzina = wartosc(QStringLiteral("select cast(GODZINA as varchar(20)) from KURACJUSZE_ZAB where ID = 8")).toString();
-        const int minut = wartosc(QStringLiteral("select datediff(minute from GODZINA to GODZ_ZAK) from KURACJUSZE_ZAB where ID = 8")).toInt();
+        // Times of day: confirmed late in the evening, the end falls after midnight.
+        const int minut = wartosc(QStringLiteral("select mod(datediff(minute from GODZINA to GODZ_ZAK) + 1440, 1440) "
+                                                 "from KURACJUSZE_ZAB where ID = 8")).toInt();
         const bool przesunieta = wartosc(QStringLiteral("select iif(GODZINA = cast(WYKONANO as time), 1, 0) from KURACJUSZE_ZAB where ID = 8")).toInt() == 1;
         EXPECT_EQ(przesunieta, kzgz) << godzina.toStdString();
         EXPECT_EQ(minut, 20);
