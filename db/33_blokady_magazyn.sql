@@ -218,7 +218,18 @@ declare variable ID_MAG integer;
 declare variable ILOSC numeric(18,4);
 declare variable BYLO numeric(18,4);
 declare variable FLAGA char(1);
+-- Takes a quantity off a stock item; a missing item or one that would go below zero fails.
+declare procedure ZDEJMIJ (ID_MAG integer, ILOSC numeric(18,4))
+as
 declare variable STAN numeric(18,4);
+begin
+  update MAGAZYN set ILOSC = ILOSC - :ILOSC where ID = :ID_MAG
+  returning ILOSC into :STAN;
+  if (row_count = 0) then
+    exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
+  if (STAN < 0) then
+    exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
+end
 begin
   if (TYP_DOK = 'R') then
   begin
@@ -228,12 +239,7 @@ begin
       exception MAGAZYN_BLAD 'Brak pozycji dokumentu RW ' || ID_DOK_POZ;
     if (FLAGA = 'T') then
       exception MAGAZYN_BLAD 'Pozycja RW ' || ID_DOK_POZ || ' jest już zaksięgowana';
-    update MAGAZYN set ILOSC = ILOSC - :ILOSC where ID = :ID_MAG
-    returning ILOSC into :STAN;
-    if (row_count = 0) then
-      exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
-    if (STAN < 0) then
-      exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
+    execute procedure ZDEJMIJ(:ID_MAG, :ILOSC);
     update RW_POZ set ZAKSIEGOWANA = 'T' where ID = :ID_DOK_POZ;
   end
   else if (TYP_DOK = 'L') then
@@ -247,12 +253,7 @@ begin
     begin
       if (ILOSC <> BYLO) then
       begin
-        update MAGAZYN set ILOSC = ILOSC - (:ILOSC - :BYLO) where ID = :ID_MAG
-        returning ILOSC into :STAN;
-        if (row_count = 0) then
-          exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
-        if (STAN < 0) then
-          exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
+        execute procedure ZDEJMIJ(:ID_MAG, :ILOSC - :BYLO);
       end
       update KURACJUSZE_KOSZYK_POW set BYLO = :ILOSC where ID = :ID_DOK_POZ;
     end
@@ -264,12 +265,7 @@ begin
         exception MAGAZYN_BLAD 'Brak pozycji koszyka ' || ID_DOK_POZ;
       if (ID_MAG is not null and ILOSC <> BYLO) then
       begin
-        update MAGAZYN set ILOSC = ILOSC - (:ILOSC - :BYLO) where ID = :ID_MAG
-        returning ILOSC into :STAN;
-        if (row_count = 0) then
-          exception MAGAZYN_BLAD 'Brak towaru ' || ID_MAG;
-        if (STAN < 0) then
-          exception MAGAZYN_BLAD 'Za mało towaru ' || ID_MAG;
+        execute procedure ZDEJMIJ(:ID_MAG, :ILOSC - :BYLO);
       end
       update KURACJUSZE_KOSZYK set BYLO = :ILOSC where ID = :ID_DOK_POZ;
     end

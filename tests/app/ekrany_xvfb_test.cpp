@@ -7,6 +7,7 @@
 // check that none lies outside the display.
 #include "support/druga_stacja.h"
 #include "support/fixtures.h"
+#include "support/piksele.h"
 #include "support/program.h"
 
 #include <QCoreApplication>
@@ -523,16 +524,7 @@ bool karta_pracownika(const QImage& img) { return !glowny(img) && !brama(img) &&
 // pixel of the colour.
 int wysokosc_tekstu(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& kolor)
 {
-    int od = -1, do_ = -1;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (kolor(img.pixel(x, y))) {
-                if (od < 0)
-                    od = y;
-                do_ = y;
-                break;
-            }
-    return od < 0 ? 0 : do_ - od + 1;
+    return testy::wysokosc_znakow(img, r, kolor);
 }
 bool bialy(QRgb p) { return (p & 0xFFFFFF) == (kBialy & 0xFFFFFF); }
 
@@ -616,6 +608,14 @@ std::vector<std::pair<int, int>> przyciski_kolumny(EkranyXvfb& t, const QImage& 
     for (const auto& z : znaki)
         EXPECT_GE(z.second - z.first + 1, wysokosc) << "a button's glyph of " << z.second - z.first + 1 << " pixels at y " << z.first;
     return znaki;
+}
+
+// A touch on the upper button of a list's button column ("choose" beside the choice list).
+void dotknij_gornego_przycisku(EkranyXvfb& t, const QImage& img)
+{
+    const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
+    ASSERT_FALSE(znaki.empty());
+    t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
 }
 
 Ekran karta(const char* nazwa, const char* kod, std::function<bool(const QImage&)> gotowy,
@@ -1074,11 +1074,7 @@ std::vector<Przypadek> przypadki()
                 }),
           // "choose" is the upper button of the list's column
           {"batch",
-           [](EkranyXvfb& t, const QImage& img) {
-               const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
-               ASSERT_FALSE(znaki.empty());
-               t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
-           },
+           dotknij_gornego_przycisku,
            partia,
            [](EkranyXvfb& t, const QImage& img) {
                zegar_caly(t, img);
@@ -1115,11 +1111,7 @@ std::vector<Przypadek> przypadki()
                     EXPECT_EQ(przyciski_kolumny(t, img, 14).size(), 2u);
                 }),
           {"batch",
-           [](EkranyXvfb& t, const QImage& img) {
-               const auto znaki = wiersze_znakow(img, kolumna_przyciskow(t), 4, znak_na(t, img));
-               ASSERT_FALSE(znaki.empty());
-               t.dotknij(QPoint(t.W - 30, (znaki.front().first + znaki.front().second) / 2));
-           },
+           dotknij_gornego_przycisku,
            partia_k,
            [](EkranyXvfb& t, const QImage& img) {
                czarne_tlo(t, img);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/piksele.h"
+
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -15,16 +17,7 @@ inline int wysokosc_znakow(QWidget* w, const std::function<bool(QRgb)>& znak, QR
     if (r.isNull())
         r = img.rect();
     r &= img.rect();
-    int od = -1, do_ = -1;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (znak(img.pixel(x, y))) {
-                if (od < 0)
-                    od = y;
-                do_ = y;
-                break;
-            }
-    return od < 0 ? 0 : do_ - od + 1;
+    return testy::wysokosc_znakow(img, r, znak);
 }
 
 inline bool ciemny(QRgb p) { return qGray(p) < 80; }

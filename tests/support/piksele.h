@@ -20,6 +20,22 @@ inline int policz_piksele(const QImage& obraz, const std::function<bool(const QC
     return n;
 }
 
+// The height of what lies in the pixels `znak` picks inside `r`: from the first to the last
+// row holding such a pixel, 0 when none.
+inline int wysokosc_znakow(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& znak)
+{
+    int od = -1, do_ = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (znak(img.pixel(x, y))) {
+                if (od < 0)
+                    od = y;
+                do_ = y;
+                break;
+            }
+    return od < 0 ? 0 : do_ - od + 1;
+}
+
 // The tallest run of rows of a rectangle of a picture (the whole picture when empty) that
 // hold pixels darker than `prog`, such as text or glyphs; runs at most one row apart.
 inline int najwyzszy_napis(const QImage& img, QRect r = {}, int prog = 60)
